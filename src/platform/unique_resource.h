@@ -1,0 +1,69 @@
+#pragma once
+// Owning wrappers for Windows handles: one template, one alias per handle kind.
+// Closing keeps GetLastError intact, so a caller can still report the failure.
+#include <windows.h>
+
+#include <utility>
+
+namespace nalo {
+
+template <typename T, auto Close, T Invalid = T{}>
+class UniqueResource {
+ public:
+  UniqueResource() = default;
+  explicit UniqueResource(T value) : value_(value) {}
+  UniqueResource(const UniqueResource&) = delete;
+  UniqueResource& operator=(const UniqueResource&) = delete;
+  UniqueResource(UniqueResource&& other) noexcept : value_(other.release()) {}
+  UniqueResource& operator=(UniqueResource&& other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  ~UniqueResource() { reset(); }
+
+  T get() const { return value_; }
+  T* put() {  // for out-parameters
+    reset();
+    return &value_;
+  }
+  [[nodiscard]] T release() { return std::exchange(value_, Invalid); }
+  void reset(T value = Invalid) {
+    if (value_ != Invalid) {
+      const DWORD error = GetLastError();
+      Close(value_);
+      SetLastError(error);
+    }
+    value_ = value;
+  }
+  explicit operator bool() const { return value_ != Invalid; }
+
+ private:
+  T value_ = Invalid;
+};
+
+namespace detail {
+inline void CloseHandleChecked(HANDLE h) { ::CloseHandle(h); }
+inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
+inline void CloseFind(HANDLE h) { ::FindClose(h); }
+inline void FreeModule(HMODULE m) { ::FreeLibrary(m); }
+inline void FreeLocal(HLOCAL m) { ::LocalFree(m); }
+inline void FreeGlobal(HGLOBAL m) { ::GlobalFree(m); }
+inline void DestroyWindowHandle(HWND w) { ::DestroyWindow(w); }
+inline void DeleteGdiObject(HGDIOBJ o) { ::DeleteObject(o); }
+inline void DeleteDc(HDC dc) { ::DeleteDC(dc); }
+inline void FreeSidHandle(PSID sid) { ::FreeSid(sid); }
+}  // namespace detail
+
+using UniqueHandle = UniqueResource<HANDLE, &detail::CloseHandleChecked>;
+using UniqueFileHandle = UniqueResource<HANDLE, &detail::CloseHandleChecked, INVALID_HANDLE_VALUE>;
+using UniqueHkey = UniqueResource<HKEY, &detail::CloseKey>;
+using UniqueFind = UniqueResource<HANDLE, &detail::CloseFind, INVALID_HANDLE_VALUE>;
+using UniqueModule = UniqueResource<HMODULE, &detail::FreeModule>;
+using UniqueLocal = UniqueResource<HLOCAL, &detail::FreeLocal>;
+using UniqueGlobal = UniqueResource<HGLOBAL, &detail::FreeGlobal>;
+using UniqueWindow = UniqueResource<HWND, &detail::DestroyWindowHandle>;
+using UniqueGdiObject = UniqueResource<HGDIOBJ, &detail::DeleteGdiObject>;
+using UniqueDc = UniqueResource<HDC, &detail::DeleteDc>;
+using UniqueSid = UniqueResource<PSID, &detail::FreeSidHandle>;
+
+}  // namespace nalo
