@@ -1,0 +1,79 @@
+#include "definitions/xml_read.h"
+
+#include <fstream>
+#include <vector>
+
+#include "core/text.h"
+
+#ifdef _WIN32
+#include <cstdio>
+#endif
+
+namespace nalo {
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+
+void AppendText(pugi::xml_node node, std::string& out) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+      out += child.value();
+    } else if (child.type() == pugi::node_element) {
+      AppendText(child, out);
+    }
+  }
+}
+
+}  // namespace
+
+bool GetAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring& value) {
+  if (!node) return false;
+  const pugi::xml_attribute attr = node.attribute(WideToUtf8(name).c_str());
+  if (!attr) return false;
+  value = Utf8ToWide(attr.value());
+  return true;
+}
+
+bool GetNodeText(pugi::xml_node node, std::wstring& text) {
+  if (!node) return false;
+  std::string utf8;
+  if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+    utf8 = node.value();
+  } else {
+    AppendText(node, utf8);
+  }
+  text = Utf8ToWide(utf8);
+  return true;
+}
+
+pugi::xml_node FirstChildNode(pugi::xml_node node) { return node ? node.first_child() : pugi::xml_node(); }
+
+pugi::xml_node NextSiblingNode(pugi::xml_node node) { return node ? node.next_sibling() : pugi::xml_node(); }
+
+pugi::xml_node ChildNodeByName(pugi::xml_node node, std::wstring_view name) {
+  if (!node) return pugi::xml_node();
+  return node.child(WideToUtf8(name).c_str());
+}
+
+bool LoadXmlBytes(const void* data, size_t size, pugi::xml_document& doc) {
+  doc.reset();
+  if (!data && size != 0) return false;
+  const pugi::xml_parse_result result = doc.load_buffer(data, size, kParseOptions, pugi::encoding_auto);
+  return static_cast<bool>(result);
+}
+
+bool LoadXmlFile(const std::wstring& fileName, pugi::xml_document& doc) {
+  doc.reset();
+#ifdef _WIN32
+  std::ifstream in(fileName.c_str(), std::ios::binary);  // mingw's libstdc++ takes wide names
+#else
+  std::ifstream in(WideToUtf8(fileName), std::ios::binary);
+#endif
+  if (!in) return false;
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  return LoadXmlBytes(bytes.data(), bytes.size(), doc);
+}
+
+}  // namespace nalo
