@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nalo {
@@ -55,6 +56,8 @@ class TVersionList {
   int Count() const { return static_cast<int>(FList.size()); }
   const void* Parent() const { return FParent; }
 
+  // Keeps one item per main version holding the highest version added for it, and the
+  // current flag on the highest item only. Returns the item that holds (or held) version.
   TVersionItem* Add(const TVersion& version, bool isCurrent);
   bool Exists(const TVersion& version) const;
   // No item holds a higher version. Clears the current flag of every item visited
@@ -64,9 +67,10 @@ class TVersionList {
   TVersionItem* Find(const TVersion& version) const;
   TVersionItem* Find(std::wstring_view versionText) const;
   TVersionItem* Find(int32_t mainVersion) const;
+  // The item of mainVersion, else the one with the smallest greater main version; nullptr when none.
   TVersionItem* FindNextOf(int32_t mainVersion) const;
-  TVersionItem* GetItem(int index) const;
-  TVersion GetVersion(int index) const;
+  TVersionItem* GetItem(int index) const;  // nullptr outside 0..Count-1
+  TVersion GetVersion(int index) const;    // EmptyVersion outside 0..Count-1
 
  private:
   const void* FParent;
@@ -77,23 +81,32 @@ class TVersionList {
 class TFileVersion {
  public:
   TFileVersion() { Clear(); }
+  // Valid when all four numbers are 0 or more.
   TFileVersion(int32_t major, int32_t minor, int32_t revision, int32_t build);
   TFileVersion(double value) { FromDouble(value); }                 // NOLINT: implicit by design
   TFileVersion(std::wstring_view text) { FromString(text); }        // NOLINT: implicit by design
   TFileVersion(const wchar_t* text) { FromString(text ? text : L""); }  // NOLINT
 
-  // Reads the fixed part of a file's version resource (Windows only; see file_version_win.cpp).
+#ifdef _WIN32
+  // Reads the fixed part of a file's version resource; only the first 260 characters of
+  // the name are used. On any failure the value is 0.0.0.0 and not valid.
   static TFileVersion Create(const std::wstring& fileName);
+#endif
 
-  void Clear();
+  void Clear();  // all components -1, not valid
+  // Parts after the fourth are ignored, missing parts are 0, a part that is not an integer is -1.
   void FromString(std::wstring_view text);
+  // Shortest "." text of the number (locale independent), then FromString; NaN gives the empty text.
   void FromDouble(double value);
+  // The first numbers components (at most 4) joined by "."; "" for numbers <= 0; "?" when not valid.
   std::wstring AsString(int numbers) const;
   std::wstring ToString(int numbers) const { return AsString(numbers); }
 
+  // Valid and at least the given version, comparing only the components given.
   bool CheckVersion(int32_t major, int32_t minor) const;
   bool CheckVersion(int32_t major, int32_t minor, int32_t revision) const;
   bool CheckVersion(int32_t major, int32_t minor, int32_t revision, int32_t build) const;
+  // value of 2, 3 or 4 integer parts: the CheckVersion of that many; any other text: defaultValue.
   bool CheckVersion(std::wstring_view value, bool defaultValue) const;
 
   friend bool operator==(const TFileVersion& a, const TFileVersion& b);
