@@ -3,12 +3,25 @@
 // Closing keeps GetLastError intact, so a caller can still report the failure.
 #include <windows.h>
 
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace nalo {
 
-template <typename T, auto Close, T Invalid = T{}>
+// InvalidBits is the invalid value as a number: a pointer constant such as
+// INVALID_HANDLE_VALUE cannot be a template argument.
+template <typename T, auto Close, intptr_t InvalidBits = 0>
 class UniqueResource {
+  static T InvalidValue() {
+    if constexpr (std::is_pointer_v<T>) {
+      return reinterpret_cast<T>(InvalidBits);
+    } else {
+      return static_cast<T>(InvalidBits);
+    }
+  }
+
+
  public:
   UniqueResource() = default;
   explicit UniqueResource(T value) : value_(value) {}
@@ -26,26 +39,26 @@ class UniqueResource {
     reset();
     return &value_;
   }
-  [[nodiscard]] T release() { return std::exchange(value_, Invalid); }
-  void reset(T value = Invalid) {
-    if (value_ != Invalid) {
+  [[nodiscard]] T release() { return std::exchange(value_, InvalidValue()); }
+  void reset(T value = InvalidValue()) {
+    if (value_ != InvalidValue()) {
       const DWORD error = GetLastError();
       Close(value_);
       SetLastError(error);
     }
     value_ = value;
   }
-  explicit operator bool() const { return value_ != Invalid; }
+  explicit operator bool() const { return value_ != InvalidValue(); }
 
  private:
-  T value_ = Invalid;
+  T value_ = InvalidValue();
 };
 
 namespace detail {
 inline void CloseHandleChecked(HANDLE h) { ::CloseHandle(h); }
 inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void CloseFind(HANDLE h) { ::FindClose(h); }
-inline void FreeModule(HMODULE m) { ::FreeLibrary(m); }
+inline void FreeModuleHandle(HMODULE m) { ::FreeLibrary(m); }
 inline void FreeLocal(HLOCAL m) { ::LocalFree(m); }
 inline void FreeGlobal(HGLOBAL m) { ::GlobalFree(m); }
 inline void DestroyWindowHandle(HWND w) { ::DestroyWindow(w); }
@@ -55,10 +68,10 @@ inline void FreeSidHandle(PSID sid) { ::FreeSid(sid); }
 }  // namespace detail
 
 using UniqueHandle = UniqueResource<HANDLE, &detail::CloseHandleChecked>;
-using UniqueFileHandle = UniqueResource<HANDLE, &detail::CloseHandleChecked, INVALID_HANDLE_VALUE>;
+using UniqueFileHandle = UniqueResource<HANDLE, &detail::CloseHandleChecked, -1>;
 using UniqueHkey = UniqueResource<HKEY, &detail::CloseKey>;
-using UniqueFind = UniqueResource<HANDLE, &detail::CloseFind, INVALID_HANDLE_VALUE>;
-using UniqueModule = UniqueResource<HMODULE, &detail::FreeModule>;
+using UniqueFind = UniqueResource<HANDLE, &detail::CloseFind, -1>;
+using UniqueModule = UniqueResource<HMODULE, &detail::FreeModuleHandle>;
 using UniqueLocal = UniqueResource<HLOCAL, &detail::FreeLocal>;
 using UniqueGlobal = UniqueResource<HGLOBAL, &detail::FreeGlobal>;
 using UniqueWindow = UniqueResource<HWND, &detail::DestroyWindowHandle>;
