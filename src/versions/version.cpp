@@ -198,14 +198,22 @@ void TFileVersion::Clear() {
 
 void TFileVersion::FromString(std::wstring_view text) {
   Clear();
-  const std::vector<std::wstring> parts = SplitText(text, L'.');
   int32_t* const slots[] = {&m_major, &m_minor, &m_revision, &m_build};
-  for (size_t i = 0; i < 4; ++i) {
-    if (i >= parts.size()) {
-      *slots[i] = 0;
-    } else {
-      *slots[i] = TryStrToInt(parts[i]).value_or(-1);
+  // Only the first four parts matter; the rest of a long text is never split.
+  size_t start = 0;
+  bool more = true;
+  for (int32_t* slot : slots) {
+    if (!more) {
+      *slot = 0;
+      continue;
     }
+    size_t end = text.find(L'.', start);
+    if (end == std::wstring_view::npos) {
+      end = text.size();
+      more = false;
+    }
+    *slot = TryStrToInt(text.substr(start, end - start)).value_or(-1);
+    start = end + 1;
   }
   m_isValid = m_major >= 0 && m_minor >= 0 && m_revision >= 0 && m_build >= 0;
 }

@@ -15,6 +15,7 @@ struct TVersion {
   int32_t nSub = 0;
   int32_t nRevision = 0;
   int32_t nBuild = 0;
+  bool operator==(const TVersion&) const = default;  // same as CompareVersions(...) == 0
 };
 
 inline constexpr TVersion EmptyVersion{-1, -1, -1, -1};
