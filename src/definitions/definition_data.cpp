@@ -1,0 +1,295 @@
+#include "definitions/definition_data.h"
+
+#include <unordered_set>
+
+#include "core/text.h"
+
+namespace nalo {
+
+namespace {
+
+const TFile* FileOf(const TDefinitionData* data, int32_t id) { return data ? data->Files().FindById(id) : nullptr; }
+
+}  // namespace
+
+std::wstring ExtractFileNamePart(std::wstring_view path) {
+  const size_t pos = path.find_last_of(L"\\/:");
+  return std::wstring(pos == std::wstring_view::npos ? path : path.substr(pos + 1));
+}
+
+// ---- TPlatforms
+
+TPlatform* TPlatforms::Add(int32_t id, const std::wstring& name) {
+  if (TPlatform* existing = Find(id)) return existing;
+  return Append(std::make_unique<TPlatform>(this, id, name));
+}
+
+TPlatform* TPlatforms::Find(int32_t id) const {
+  for (const auto& p : FList) {
+    if (p->ID == id) return p.get();
+  }
+  return nullptr;
+}
+
+TPlatform* TPlatforms::Find(TFilePlatform platform) const {
+  const wchar_t* first = nullptr;
+  const wchar_t* second = nullptr;
+  switch (platform) {
+    case fpX86: first = L"x86"; break;
+    case fpX64: first = L"x64"; break;
+    case fpAnyCPU: first = L"x86x64"; second = L"AnyCPU"; break;
+    case fpARM64:
+    case fpARM64Compatible: first = L"ARM64"; break;
+    case fpARM64X: first = L"ARM64X"; break;
+    default: return nullptr;
+  }
+  for (const auto& p : FList) {
+    if (SameText(p->Name, first) || (second && SameText(p->Name, second))) return p.get();
+  }
+  return nullptr;
+}
+
+// ---- TFile
+
+TFile::TFile(TFiles* parent, int32_t id, std::wstring name)
+    : FParent(parent), FnId(id), FsName(std::move(name)), FVersions(this) {}
+
+TVersion TFile::Version() const {
+  for (int i = 0; i < FVersions.Count(); ++i) {
+    const TVersionItem* item = FVersions.GetItem(i);
+    if (item->IsCurrent()) return item->Version();
+  }
+  return EmptyVersion;
+}
+
+void TFile::SetCompany(const std::wstring& value) {
+  if (FfCompanyUsed || value.empty()) return;
+  FsCompany = value;
+  FfCompanyUsed = true;
+}
+
+TVersion TFile::GetVersionOf(int32_t mainVersion) const {
+  if (const TVersionItem* item = FVersions.Find(mainVersion)) return item->Version();
+  if (FVersions.Count() == 1) return FVersions.GetVersion(0);
+  if (mainVersion == -1) return Version();
+  return EmptyVersion;
+}
+
+std::wstring TFile::GetVersionAsString(int32_t mainVersion, bool includeVersionStr) const {
+  if (!VersionUsed()) return includeVersionStr ? L"Version ---" : L"---";
+  return VersionToString(GetVersionOf(mainVersion), includeVersionStr);
+}
+
+// ---- TFiles
+
+TFile* TFiles::Add(int32_t id, const std::wstring& name) {
+  auto [slot, inserted] = byId_.try_emplace(id, nullptr);
+  if (!inserted) return nullptr;
+  TFile* file = Append(std::make_unique<TFile>(this, id, name));
+  slot->second = file;
+  byName_[UpperCase(name)].push_back(file);
+  return file;
+}
+
+TFile* TFiles::Find(std::wstring_view name, int32_t platform) const {
+  const auto it = byName_.find(UpperCase(name));
+  if (it == byName_.end()) return nullptr;
+  for (TFile* file : it->second) {
+    if (!file->VersionUsed() || platform < 0 || file->Platform_() == platform) return file;
+  }
+  return nullptr;
+}
+
+TFile* TFiles::FindById(int32_t id) const {
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void TFiles::Clear() {
+  byName_.clear();
+  byId_.clear();
+  TMyCollection::Clear();
+}
+
+// ---- TDriver / TDrivers
+
+std::wstring TDriver::FileName() const {
+  const TFile* file = FileOf(FParent->Parent(), FnFileId);
+  return file ? file->Name() : std::wstring();
+}
+
+std::wstring TDriver::InfFileName() const {
+  const TFile* file = FileOf(FParent->Parent(), FnInfFileId);
+  return file ? file->Name() : std::wstring();
+}
+
+std::wstring TDriver::GetVersionAsString(bool includeVersionStr) const {
+  return VersionToString(FvVersion, includeVersionStr);
+}
+
+TDriver* TDrivers::Add(int32_t fileId) {
+  if (!FileOf(FParent, fileId)) return nullptr;
+  return Append(std::make_unique<TDriver>(this, fileId));
+}
+
+TDriver* TDrivers::Find(std::wstring_view fileName) const {
+  for (const auto& d : FList) {
+    const TFile* file = FileOf(FParent, d->FileId());
+    if (file && SameText(file->Name(), fileName)) return d.get();
+  }
+  return nullptr;
+}
+
+TDriver* TDrivers::FindDriver(std::wstring_view name) const {
+  for (const auto& d : FList) {
+    if (SameText(d->Name(), name)) return d.get();
+  }
+  return nullptr;
+}
+
+// ---- TProduct / TProducts
+
+std::wstring TProduct::ProgramName() const {
+  if (FnProgramId == 0) return {};
+  const TFile* file = FileOf(FParent->Parent(), FnProgramId);
+  return file ? file->Name() : std::wstring();
+}
+
+bool TProduct::AddFileId(int32_t id) {
+  if (!FileOf(FParent->Parent(), id)) return false;
+  FFileIds.push_back(id);
+  return true;
+}
+
+const TFile* TProduct::FileAt(int index) const {
+  if (index < 0 || index >= FileCount()) return nullptr;
+  return FileOf(FParent->Parent(), FFileIds[static_cast<size_t>(index)]);
+}
+
+std::wstring TProduct::GetFileName(int index) const {
+  const TFile* file = FileAt(index);
+  return file ? file->Name() : std::wstring();
+}
+
+std::wstring TProduct::GetFileDisplayName(int index) const {
+  const TFile* file = FileAt(index);
+  return file ? file->DisplayName() : std::wstring();
+}
+
+std::wstring TProduct::GetVersionAsString(bool includeVersionStr) const {
+  return VersionToString(FvVersion, includeVersionStr);
+}
+
+TProduct* TProducts::Add(int32_t programId) {
+  if (programId < 0 || (programId > 0 && !FileOf(FParent, programId))) return nullptr;
+  return Append(std::make_unique<TProduct>(this, programId));
+}
+
+TProduct* TProducts::FindProduct(std::wstring_view name) const {
+  for (const auto& p : FList) {
+    if (SameText(p->Name(), name)) return p.get();
+  }
+  return nullptr;
+}
+
+bool TProducts::IsMainApplication(std::wstring_view productName, std::wstring_view fileName) const {
+  const TProduct* product = FindProduct(productName);
+  return product && SameText(product->ProgramName(), ExtractFileNamePart(fileName));
+}
+
+// ---- TRegValues
+
+TRegValue* TRegValues::Add(TRegValueType type) {
+  if (type != rvtKey && type != rvtValue) return nullptr;
+  return Append(std::make_unique<TRegValue>(this, type));
+}
+
+// ---- TDefinitionData
+
+TDefinitionData::TDefinitionData()
+    : platforms_(this), files_(this), drivers_(this), products_(this), regValues_(this) {}
+
+TDefinitionData::~TDefinitionData() {
+  // Entries that refer to files go before the files.
+  regValues_.Clear();
+  products_.Clear();
+  drivers_.Clear();
+  files_.Clear();
+  platforms_.Clear();
+}
+
+void TDefinitionData::Clear() {
+  regValues_.Clear();
+  products_.Clear();
+  drivers_.Clear();
+  files_.Clear();
+  platforms_.Clear();
+  FileVersion = TVersion{0, 0, 0, 0};
+  Loaded = false;
+}
+
+int TDefinitionData::GetFileNames(std::vector<std::wstring>& names) const {
+  names.clear();
+  std::unordered_set<std::wstring> seen;
+  for (int i = 0; i < files_.Count(); ++i) {
+    const std::wstring& name = files_.GetItem(i)->Name();
+    if (seen.insert(UpperCase(name)).second) names.push_back(name);
+  }
+  return static_cast<int>(names.size());
+}
+
+bool TDefinitionData::GetDriverData(int index, std::wstring& name, std::wstring& sysName, std::wstring& infName) const {
+  const TDriver* driver = drivers_.GetItem(index);
+  if (!driver) return false;
+  name = driver->Name();
+  sysName = driver->FileName();
+  infName = driver->InfFileName();
+  return true;
+}
+
+bool TDefinitionData::GetProductData(int index, std::wstring& name, std::wstring& productApp, std::wstring& regKey,
+                                     std::wstring& regKeyValue, std::wstring& upgrdCode, bool& productAppDefined,
+                                     std::vector<std::wstring>& files) const {
+  const TProduct* product = products_.GetItem(index);
+  if (!product) return false;
+  name = product->Name();
+  productApp = product->ProgramName();
+  regKey = product->RegKey();
+  regKeyValue = product->RegKeyValue();
+  upgrdCode = product->UpgradeCode();
+  productAppDefined = product->ProgramId() != 0;
+  files.clear();
+  for (int i = 0; i < product->FileCount(); ++i) {
+    std::wstring fileName = product->GetFileName(i);
+    if (!fileName.empty()) files.push_back(std::move(fileName));
+  }
+  return true;
+}
+
+int TDefinitionData::GetProductRegKeys(std::vector<std::wstring>& names) const {
+  names.clear();
+  for (int i = 0; i < products_.Count(); ++i) {
+    const std::wstring& key = products_.GetItem(i)->RegKey();
+    if (!key.empty()) names.push_back(key);
+  }
+  return static_cast<int>(names.size());
+}
+
+bool TDefinitionData::IsProductMainApp(std::wstring_view productName, std::wstring_view fileName) const {
+  return products_.IsMainApplication(productName, fileName);
+}
+
+std::wstring TDefinitionData::NameOfFile(std::wstring_view productName, std::wstring_view fileName) const {
+  std::wstring part = ExtractFileNamePart(fileName);
+  for (int i = 0; i < products_.Count(); ++i) {
+    const TProduct* product = products_.GetItem(i);
+    if (!SameText(product->Name(), productName)) continue;
+    for (int k = 0; k < product->FileCount(); ++k) {
+      const TFile* file = files_.FindById(product->FileIds()[static_cast<size_t>(k)]);
+      if (file && SameText(file->Name(), part)) return file->DisplayName();
+    }
+  }
+  return part;
+}
+
+}  // namespace nalo

@@ -1,0 +1,539 @@
+#include "definitions/definition_file.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "core/text.h"
+#include "definitions/xml_read.h"
+
+namespace nalo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Same options as LoadXmlBytes (DTDs skipped, nothing external resolved); the parse
+// result is needed here for the user's message, so the loader calls pugixml itself.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+constexpr char kRootName[] = "NaloZerArez";
+
+const wchar_t kNotFound[] =
+    L"Local version of the file '%s' not found!\r\n\r\nPlease perform 'Check for Update' to use this program without "
+    L"problems.";
+const wchar_t kNotSupported[] =
+    L"Local version of file '%s' is not supported!\r\n\r\nPlease download the latest version of the program\r\n"
+    L"'Nalowerk Information' to use this local file.\r\n\r\n%s";
+const wchar_t kCorrupted[] =
+    L"Local version of the file '%s' is corrupted!\r\n\r\nPlease perform 'Check for Update' to use this program "
+    L"without problems.\r\n\r\n%s";
+
+// Replaces each "%s" in turn (the texts above carry no other format).
+std::wstring FormatText(std::wstring_view format, std::initializer_list<std::wstring_view> args) {
+  std::wstring out;
+  auto arg = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && arg != args.end()) {
+      out += *arg++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+std::wstring ExceptionDetail(std::wstring_view text, int helpContext) {
+  return L"Message: " + std::wstring(text) + L"\r\nHelpContext: " + std::to_wstring(helpContext);
+}
+
+fs::path ToPath(const std::wstring& name) {
+#ifdef _WIN32
+  return fs::path(name);
+#else
+  return fs::path(WideToUtf8(name));
+#endif
+}
+
+std::wstring JoinPath(const std::wstring& folder, std::wstring_view name) {
+  std::wstring out = folder;
+  if (!out.empty() && out.back() != L'\\' && out.back() != L'/') out += static_cast<wchar_t>(fs::path::preferred_separator);
+  out += name;
+  return out;
+}
+
+bool IsDirectory(const std::wstring& name) {
+  std::error_code ec;
+  return !name.empty() && fs::is_directory(ToPath(name), ec);
+}
+
+bool PathExists(const std::wstring& name) {
+  std::error_code ec;
+  return !name.empty() && fs::exists(ToPath(name), ec);
+}
+
+bool ReadFileBytes(const std::wstring& fileName, std::string& bytes) {
+  std::ifstream in(ToPath(fileName), std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// ---- attribute values, straight from the DOM's UTF-8
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view TrimBytes(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A whole decimal integer (optional sign, blanks around allowed), like Trim + TryStrToInt.
+std::optional<int32_t> ParseInt(std::string_view text) {
+  text = TrimBytes(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// A real number with "." as decimal separator, never the process locale. Blanks around
+// and a leading "+" are allowed; infinities and NaN are not numbers here.
+std::optional<double> ParseRealNumber(std::string_view text) {
+  text = TrimBytes(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool AttrText(pugi::xml_node node, const char* name, std::wstring& value) {
+  const pugi::xml_attribute attr = node.attribute(name);
+  if (!attr) return false;
+  value = Utf8ToWide(attr.value());
+  return true;
+}
+
+std::optional<int32_t> AttrInt(pugi::xml_node node, const char* name) {
+  const pugi::xml_attribute attr = node.attribute(name);
+  return attr ? ParseInt(attr.value()) : std::nullopt;
+}
+
+bool AttrVersion(pugi::xml_node node, const char* name, TVersion& version) {
+  const pugi::xml_attribute attr = node.attribute(name);
+  if (!attr) return false;
+  return StrToVersion(Utf8ToWide(attr.value()), version, -1);
+}
+
+std::wstring EntryText(pugi::xml_node node) {
+  // The common case, a single text child, needs no walk.
+  const pugi::xml_node child = node.first_child();
+  if (child && !child.next_sibling() && child.type() == pugi::node_pcdata) return Trim(Utf8ToWide(child.value()));
+  std::wstring text;
+  (void)GetNodeText(node, text);
+  return Trim(text);
+}
+
+bool SameAsciiText(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char ca = *a, cb = *b;
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca + 32);
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb + 32);
+    if (ca != cb) return false;
+  }
+  return *a == *b;
+}
+
+// Comma-separated items, blanks around each trimmed.
+template <typename Fn>
+void ForEachListItem(const char* list, Fn&& fn) {
+  std::string_view rest(list);
+  while (true) {
+    const size_t comma = rest.find(',');
+    fn(TrimBytes(rest.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+// ---- sections
+
+void ReadPlatforms(pugi::xml_node section, TDefinitionData& data) {
+  for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    const std::optional<int32_t> id = AttrInt(node, "Id");
+    std::wstring name;
+    if (!id || !AttrText(node, "Name", name)) continue;
+    data.Platforms().Add(*id, name);
+  }
+}
+
+void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
+  for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    std::wstring name;
+    const std::optional<int32_t> id = AttrInt(node, "Id");
+    if (!id || !AttrText(node, "Name", name) || name.empty()) continue;
+    TFile* file = data.Files().Add(*id, name);
+    if (!file) continue;
+    TVersion version;
+    if (AttrVersion(node, "Version", version)) file->AddVersion(version, true);
+    if (const pugi::xml_attribute others = node.attribute("OtherVersions")) {
+      ForEachListItem(others.value(), [file](std::string_view item) {
+        TVersion other;
+        if (StrToVersion(Utf8ToWide(item), other, -1)) file->AddVersion(other, false);
+      });
+    }
+    if (const std::optional<int32_t> platform = AttrInt(node, "Platform"); platform && *platform >= 0 && *platform <= 6)
+      file->SetPlatform_(*platform);
+    std::wstring company;
+    if (AttrText(node, "Company", company)) file->SetCompany(company);
+    file->SetDisplayName(EntryText(node));
+  }
+}
+
+void ReadDrivers(pugi::xml_node section, TDefinitionData& data) {
+  for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    const std::optional<int32_t> fileId = AttrInt(node, "File");
+    if (!fileId) continue;
+    TDriver* driver = data.Drivers().Add(*fileId);
+    if (!driver) continue;
+    TVersion version;
+    if (AttrVersion(node, "Version", version)) driver->SetVersion(version);
+    if (const std::optional<int32_t> inf = AttrInt(node, "InfFile")) driver->SetInfFileId(*inf);
+    driver->SetName(EntryText(node));
+  }
+}
+
+// False with the detail when a GUID is not one: that fails the whole load.
+bool ReadProducts(pugi::xml_node section, TDefinitionData& data, std::wstring& detail) {
+  for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    const std::optional<int32_t> programId = AttrInt(node, "Program");
+    if (!programId) continue;
+    TProduct* product = data.Products().Add(*programId);
+    if (!product) continue;
+    TVersion version;
+    if (AttrVersion(node, "Version", version)) product->SetVersion(version);
+    std::wstring text;
+    if (AttrText(node, "GUID", text) && !text.empty()) {
+      TGUID guid;
+      std::wstring error;
+      if (!TryStringToGUID(text, guid, error)) {
+        detail = ExceptionDetail(error, 0);
+        return false;
+      }
+      product->SetGUID(guid);
+    }
+    if (const pugi::xml_attribute files = node.attribute("Files")) {
+      ForEachListItem(files.value(), [product](std::string_view item) {
+        if (const std::optional<int32_t> id = ParseInt(item)) (void)product->AddFileId(*id);
+      });
+    }
+    if (AttrText(node, "RegKey", text)) product->SetRegKey(text);
+    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(text);
+    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(text);
+    product->SetName(EntryText(node));
+  }
+  return true;
+}
+
+void ReadRegistry(pugi::xml_node section, TDefinitionData& data) {
+  for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    if (node.type() != pugi::node_element) continue;
+    TRegValueType type = rvtNone;
+    if (SameAsciiText(node.name(), "Key")) type = rvtKey;
+    else if (SameAsciiText(node.name(), "Value")) type = rvtValue;
+    else continue;
+    std::wstring rootText;
+    RegRoot root = RegRoot::None;
+    if (!AttrText(node, "Root", rootText) || !ParseRegRoot(rootText, root)) continue;
+    TRegValue* entry = data.RegValues().Add(type);
+    entry->Root = root;
+    (void)AttrText(node, "SubKey", entry->SubKey);
+    entry->Kind = AttrInt(node, "Kind").value_or(0);
+    entry->KeyOrValue = EntryText(node);
+  }
+}
+
+enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld };
+
+Outcome ReadDocument(const void* bytes, size_t size, TDefinitionData& data, std::wstring& detail,
+                     const FileDateServices& fileDates) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      bytes || size == 0 ? doc.load_buffer(bytes, size, kParseOptions, pugi::encoding_auto) : pugi::xml_parse_result();
+  if (!parsed) {
+    detail = ExceptionDetail(Utf8ToWide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset), 0);
+    return Outcome::kCorrupted;
+  }
+  const pugi::xml_node root = doc.document_element();
+  if (!root || std::strcmp(root.name(), kRootName) != 0) {
+    detail = L"Message: Wrong or invalid file";
+    return Outcome::kCorrupted;
+  }
+  const pugi::xml_attribute formatAttr = root.attribute("FormatVersion");
+  if (!formatAttr) {
+    detail = L"Message: Format version not defined in file";
+    return Outcome::kCorrupted;
+  }
+  const std::optional<double> format = ParseRealNumber(formatAttr.value());
+  if (!format) {
+    detail = L"Message: Invalid format version '" + Utf8ToWide(formatAttr.value()) + L"'";
+    return Outcome::kCorrupted;
+  }
+  if (*format > 1.0) {
+    detail = L"Message: Format version '" + Utf8ToWide(formatAttr.value()) + L"'";
+    return Outcome::kNotSupported;
+  }
+  if (*format < 1.0) return Outcome::kTooOld;
+
+  TVersion fileVersion;
+  if (AttrVersion(root, "FileVersion", fileVersion)) data.FileVersion = fileVersion;
+  std::wstring dateText;
+  data.FileDate = AttrText(root, "FileDate", dateText) ? FileDateToDisplayText(dateText, fileDates) : std::wstring();
+
+  ReadPlatforms(root.child("Platforms"), data);
+  ReadFiles(root.child("Files"), data);
+  ReadDrivers(root.child("Drivers"), data);
+  if (!ReadProducts(root.child("Products"), data, detail)) return Outcome::kCorrupted;
+  ReadRegistry(root.child("Registry"), data);
+  return Outcome::kLoaded;
+}
+
+bool FinishLoad(Outcome outcome, const std::wstring& fileName, const std::wstring& detail, TDefinitionData& data,
+                std::wstring& message) {
+  const std::wstring shortName = ExtractFileNamePart(fileName);
+  switch (outcome) {
+    case Outcome::kLoaded:
+      data.Loaded = true;
+      data.FileName = fileName;
+      return true;
+    case Outcome::kNotSupported: message = FormatText(kNotSupported, {shortName, detail}); return false;
+    case Outcome::kTooOld: return false;
+    case Outcome::kCorrupted: break;
+  }
+  message = FormatText(kCorrupted, {shortName, detail});
+  return false;
+}
+
+}  // namespace
+
+bool LoadDefinitionBytes(const void* bytes, size_t size, const std::wstring& fileName, TDefinitionData& data,
+                         std::wstring& message, const FileDateServices& fileDates) {
+  message.clear();
+  data.Clear();
+  std::wstring detail;
+  Outcome outcome = Outcome::kCorrupted;
+  try {
+    outcome = ReadDocument(bytes, size, data, detail, fileDates);
+  } catch (const std::exception& e) {
+    outcome = Outcome::kCorrupted;
+    detail = ExceptionDetail(Utf8ToWide(e.what()), 0);
+  }
+  return FinishLoad(outcome, fileName, detail, data, message);
+}
+
+bool LoadDefinitionFile(const std::wstring& fileName, TDefinitionData& data, std::wstring& message,
+                        const FileDateServices& fileDates) {
+  message.clear();
+  if (!DefinitionFileExists(fileName)) {
+    message = FormatText(kNotFound, {ExtractFileNamePart(fileName)});
+    return false;
+  }
+  std::string bytes;
+  try {
+    if (!ReadFileBytes(fileName, bytes)) {
+      data.Clear();
+      message = FormatText(kCorrupted, {ExtractFileNamePart(fileName),
+                                        ExceptionDetail(L"Cannot open file \"" + fileName + L"\"", 0)});
+      return false;
+    }
+  } catch (const std::exception& e) {
+    data.Clear();
+    message = FormatText(kCorrupted, {ExtractFileNamePart(fileName), ExceptionDetail(Utf8ToWide(e.what()), 0)});
+    return false;
+  }
+  return LoadDefinitionBytes(bytes.data(), bytes.size(), fileName, data, message, fileDates);
+}
+
+bool ReadDefinitionFileVersion(const std::wstring& fileName, TVersion& version) {
+  version = TVersion{0, 0, 0, 0};
+  try {
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes)) return false;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto)) return false;
+    const pugi::xml_node root = doc.document_element();
+    if (std::strcmp(root.name(), kRootName) != 0) return false;
+    const std::optional<double> format = ParseRealNumber(root.attribute("FormatVersion").value());
+    if (!format || *format != 1.0) return false;
+    TVersion parsed;
+    if (!AttrVersion(root, "FileVersion", parsed)) return false;
+    version = parsed;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int CompareDefinitionFiles(const std::wstring& fileA, const std::wstring& fileB, int defaultValue) {
+  TVersion a, b;
+  if (!ReadDefinitionFileVersion(fileA, a) || !ReadDefinitionFileVersion(fileB, b)) return defaultValue;
+  return CompareVersions(a, b);
+}
+
+// ---- files and backups
+
+bool DefinitionFileExists(const std::wstring& fileName) {
+  std::error_code ec;
+  if (fileName.empty()) return false;
+  const fs::file_status status = fs::status(ToPath(fileName), ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
+bool CopyFileReplacing(const std::wstring& source, const std::wstring& target) {
+  try {
+    std::ifstream in(ToPath(source), std::ios::binary);
+    if (!in || source.empty() || target.empty()) return false;
+    const fs::path temp = ToPath(target + L".~tmp~");
+    std::error_code ec;
+    bool ok = false;
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      if (!out) return false;
+      char buffer[64 * 1024];
+      while (in && out) {
+        in.read(buffer, sizeof(buffer));
+        if (in.gcount() > 0) out.write(buffer, in.gcount());
+      }
+      ok = !in.bad() && in.eof() && static_cast<bool>(out);
+      out.close();
+      ok = ok && !out.fail();
+    }
+    if (ok) {
+      fs::rename(temp, ToPath(target), ec);
+      ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::wstring BackupFileName(const std::wstring& fileName, int slot) {
+  return fileName + L".~" + std::to_wstring(slot) + L"~";
+}
+
+std::wstring FindOldestBackup(const std::wstring& fileName, int slots) {
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  int oldest = 0;
+  fs::file_time_type oldestTime{};
+  for (int slot = 1; slot <= slots; ++slot) {
+    const fs::path path = ToPath(BackupFileName(fileName, slot));
+    std::error_code ec;
+    if (!fs::exists(path, ec) || ec) return BackupFileName(fileName, slot);
+    const fs::file_time_type time = fs::last_write_time(path, ec);
+    if (ec) return BackupFileName(fileName, slot);
+    if (time < now && (oldest == 0 || time < oldestTime)) {
+      oldest = slot;
+      oldestTime = time;
+    }
+  }
+  return oldest == 0 ? std::wstring() : BackupFileName(fileName, oldest);
+}
+
+bool BackupDefinitionFile(const std::wstring& fileName, int slots, std::wstring& backupName) {
+  backupName.clear();
+  for (int slot = 1; slot <= slots; ++slot) {
+    if (!PathExists(BackupFileName(fileName, slot))) {
+      backupName = BackupFileName(fileName, slot);
+      break;
+    }
+  }
+  if (backupName.empty()) backupName = FindOldestBackup(fileName, slots);
+  if (backupName.empty()) return false;
+  return CopyFileReplacing(fileName, backupName);
+}
+
+bool RestoreDefinitionBackup(const std::wstring& fileName, const std::wstring& backupName) {
+  if (!DefinitionFileExists(fileName) || !DefinitionFileExists(backupName)) return false;
+  if (!CopyFileReplacing(backupName, fileName)) return false;
+  std::error_code ec;
+  fs::remove(ToPath(backupName), ec);
+  return true;
+}
+
+void LocateDefinitionFile(TDefFileInfo& info, const DefinitionEnvironment& environment) {
+  info.fLocalFileExists = false;
+  info.sLocalPath.clear();
+  const std::wstring shipped = JoinPath(environment.programFolder, kDefinitionFileName);
+  info.sFileName = shipped;
+  if (!IsDirectory(environment.applicationDataFolder)) return;
+
+  std::wstring folder = environment.applicationDataFolder;
+  for (const wchar_t* part : {L"Nalowerk", L"Nalowerk Information", L"2.0"}) {
+    folder = JoinPath(folder, part);
+    std::error_code ec;
+    if (!fs::exists(ToPath(folder), ec)) fs::create_directory(ToPath(folder), ec);  // failure shows below
+  }
+  info.sLocalPath = JoinPath(folder, L"");
+  info.sLastBackup.clear();
+  if (!IsDirectory(folder)) return;
+
+  const std::wstring local = info.sLocalPath + kDefinitionFileName;
+  std::wstring backupName;
+  bool useLocal = false;
+  const bool shippedExists = DefinitionFileExists(shipped);
+  const bool localExists = DefinitionFileExists(local);
+  if (shippedExists && localExists) {
+    if (CompareDefinitionFiles(shipped, local, 1) > 0) {
+      (void)BackupDefinitionFile(local, kDefinitionBackupSlots, backupName);
+      useLocal = CopyFileReplacing(shipped, local);
+    } else {
+      useLocal = true;
+    }
+  } else if (shippedExists) {
+    useLocal = CopyFileReplacing(shipped, local);
+  } else if (localExists) {
+    useLocal = true;
+  }
+  info.sFileName = useLocal ? local : shipped;
+  info.sTmpFileName = local;
+  info.fLocalFileExists = useLocal;
+  info.sLastBackup = backupName;
+}
+
+bool ReloadDefinition(TDefFileInfo& info, TDefinitionData& data, const DefinitionEnvironment& environment) {
+  std::wstring message;
+  if (LoadDefinitionFile(info.sTmpFileName, data, message, environment.fileDates)) {
+    info.sFileName = info.sTmpFileName;
+    return true;
+  }
+  bool loaded = false;
+  if (RestoreDefinitionBackup(info.sFileName, info.sLastBackup)) {
+    loaded = LoadDefinitionFile(info.sFileName, data, message, environment.fileDates);
+  }
+  if (!loaded) {
+    LocateDefinitionFile(info, environment);
+    loaded = LoadDefinitionFile(info.sFileName, data, message, environment.fileDates);
+  }
+  return loaded;
+}
+
+}  // namespace nalo
