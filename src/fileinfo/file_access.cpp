@@ -1,0 +1,89 @@
+// File access of the header readers on systems other than Windows (the native build and its
+// tools): std::ifstream, which neither takes nor honours sharing modes. Windows has its own in
+// file_access_win.cpp.
+#ifndef _WIN32
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/error.h"
+#include "core/text.h"
+#include "fileinfo/assembly_info.h"
+#include "fileinfo/byte_source.h"
+#include "fileinfo/file_platform.h"
+
+namespace nalo {
+
+namespace {
+
+class FileStreamSource final : public TByteSource {
+ public:
+  explicit FileStreamSource(std::ifstream file) : file_(std::move(file)), source_(file_) {}
+  uint64_t Size() const override { return source_.Size(); }
+  [[nodiscard]] bool ReadAt(uint64_t offset, void* dest, size_t count) override {
+    return source_.ReadAt(offset, dest, count);
+  }
+
+ private:
+  std::ifstream file_;
+  TStreamSource source_;
+};
+
+std::filesystem::path ToPath(const std::wstring& fileName) { return std::filesystem::path(WideToUtf8(fileName)); }
+
+}  // namespace
+
+std::unique_ptr<TByteSource> OpenFileSource(const std::wstring& fileName, TFileShare /*share*/) {
+  if (!IsExistingFile(fileName)) return nullptr;
+  std::ifstream file(ToPath(fileName), std::ios::binary);
+  if (!file) return nullptr;
+  return std::make_unique<FileStreamSource>(std::move(file));
+}
+
+bool IsExistingFile(const std::wstring& fileName) {
+  if (fileName.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(ToPath(fileName), ec);
+}
+
+std::wstring RunningProgramFile() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::wstring() : Utf8ToWide(self.string());
+}
+
+uint16_t ReadPEMachine(const std::wstring& fileName, int& flavour) {
+  auto source = OpenFileSource(fileName, TFileShare::ReadWrite);
+  if (!source) throw NaloError(L"Cannot open file \"" + fileName + L"\"");
+  return ReadPEMachine(*source, flavour);
+}
+
+bool GetFilePlatform(const std::wstring& fileName, TFilePlatform& platform) {
+  platform = fpNone;
+  if (!IsExistingFile(fileName)) return false;
+  platform = FilePlatformOf(fileName, RunningProgramFile(),
+                            [&fileName](TFileShare share) { return OpenFileSource(fileName, share); });
+  return platform != fpNone;
+}
+
+std::unique_ptr<TCorFlagsReader> TCorFlagsReader::ReadAssemblyMetaData(const std::wstring& fileName) {
+  try {
+    auto source = OpenFileSource(fileName, TFileShare::None);
+    return source ? ReadAssemblyMetaData(*source) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool TAssemblyInfo::IsAssembly(const std::wstring& fileName) {
+  return IsAssembly(TCorFlagsReader::ReadAssemblyMetaData(fileName).get());
+}
+
+TAssemblyTarget TAssemblyInfo::GetTarget(const std::wstring& fileName) {
+  return GetTarget(TCorFlagsReader::ReadAssemblyMetaData(fileName).get());
+}
+
+}  // namespace nalo
+
+#endif  // !_WIN32
