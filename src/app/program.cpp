@@ -1,12 +1,62 @@
 #include "app/program.h"
 
+#include <commctrl.h>
+
+#include "app/admin_rights.h"
+#include "app/afx_tools.h"
+#include "app/main_window.h"
+#include "core/error.h"
 #include "platform/system_library.h"
 
 namespace nalo {
 
-int RunProgram(HINSTANCE, int) {
+namespace {
+
+void RunMessageLoop(HWND mainWindow) {
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (mainWindow && ::IsWindow(mainWindow) && ::IsDialogMessageW(mainWindow, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+int Run(HINSTANCE instance, int showCommand, const TAdminGateProbes& gate) {
+  if (!DecideAdministratorRights(gate)) {
+    ShowTaskMessage(kNoRightsText, mtError, {mbOK}, kNoRightsInstruction);
+    return 0;
+  }
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  ::InitCommonControlsEx(&controls);
+
+  MainWindow window;
+  if (!window.Create(instance, showCommand)) return 0;
+  RunMessageLoop(window.Handle());
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram(HINSTANCE instance, int showCommand) {
+  // Before anything can load a library by name.
   HardenDllSearchOrder();
-  ::MessageBoxW(nullptr, L"NALO System Information", L"Nalowerk Information", MB_OK);
+  try {
+    return RunProgram(instance, showCommand, SystemAdminGateProbes());
+  } catch (...) {
+    return 0;
+  }
+}
+
+int RunProgram(HINSTANCE instance, int showCommand, const TAdminGateProbes& gate) {
+  try {
+    return Run(instance, showCommand, gate);
+  } catch (const NaloError& error) {
+    // Only the WOW64 query raises here, and the program has no other way to say why it ends.
+    ShowTaskMessage(error.Message(), mtError, {mbOK}, std::wstring());
+  } catch (...) {
+  }
   return 0;
 }
 
