@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "utils/column_compare.h"
 
 namespace nalo {
 namespace {
@@ -69,6 +70,15 @@ TEST(ParseLocaleDateText, ShortDatesOfTheUserLocale) {
   ASSERT_TRUE(ParseLocaleDateText(ShortDate(2024, 3, 1), earlier));
   ASSERT_TRUE(ParseLocaleDateText(ShortDate(2024, 3, 2), later));
   EXPECT_LT(earlier, later);
+}
+
+TEST(ParseLocaleDateText, SortsDateColumnsByDate) {
+  // In US order the texts sort the other way round ("3/2/2024" after "12/1/2024").
+  const std::wstring march = ShortDate(2024, 3, 2);
+  const std::wstring december = ShortDate(2024, 12, 1);
+  EXPECT_LT(CompareDateTexts(march, december, true, &ParseLocaleDateText), 0);
+  EXPECT_GT(CompareDateTexts(march, december, false, &ParseLocaleDateText), 0);
+  EXPECT_EQ(0, CompareDateTexts(march, march, true, &ParseLocaleDateText));
 }
 
 TEST(ParseLocaleDateText, TextsThatAreNoDate) {

@@ -27,7 +27,9 @@ TEST(OsInfo, Wow64AndPlatformOfThisPrefix) {
   EXPECT_EQ(wow64 ? L"64-bit" : L"32-bit", OSPlatformText(GetOSPlatform()));
 
   uint16_t machine = 0xFFFF;
-  if (TryGetNativeMachine(machine)) {
+  const bool known = TryGetNativeMachine(machine);
+  std::printf("native machine %s: 0x%04X\n", known ? "known" : "unknown", machine);
+  if (known) {
     EXPECT_EQ(wow64 ? 0x8664 : 0x014C, machine);
   } else {
     EXPECT_EQ(0, machine);

@@ -165,6 +165,20 @@ TEST_F(RegistryReadTest, SubKeyNames) {
   EXPECT_FALSE(RegGetSubKeyNames(HKEY_CURRENT_USER, path_, L"", nullptr, false, false));
 }
 
+TEST_F(RegistryReadTest, HugeAndEmptyNames) {
+  const std::wstring huge(100000, L'k');
+  EXPECT_EQ(L"d", RegReadText(HKEY_CURRENT_USER, huge, L"v", L"d", false));
+  EXPECT_EQ(L"d", RegReadText(HKEY_CURRENT_USER, path_, huge, L"d", true));
+  EXPECT_EQ(3, RegReadInteger(HKEY_CURRENT_USER, path_ + L"\\" + huge, L"v", 3, false));
+  std::vector<std::wstring> list{L"stale"};
+  EXPECT_FALSE(RegGetSubKeyNames(HKEY_CURRENT_USER, huge, L"", &list, true, false));
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(RegGetSubKeyNames(HKEY_CURRENT_USER, path_, huge, &list, false, false));
+  UniqueHkey key;
+  EXPECT_FALSE(RegOpenKeyForRead(nullptr, path_, KEY_READ, key));
+  EXPECT_FALSE(RegOpenKeyForRead(HKEY_CURRENT_USER, huge, KEY_READ, key));
+}
+
 TEST_F(RegistryReadTest, OpenCountAndClose) {
   for (const wchar_t* name : {L"One", L"Two"}) {
     UniqueHkey sub;
