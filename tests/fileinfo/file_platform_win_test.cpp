@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,7 +122,11 @@ TEST_F(FilePlatformWinTest, SystemDlls) {
   const std::wstring kernel32 = SystemFolder() + L"\\kernel32.dll";
   EXPECT_EQ(PlatformOf(kernel32), fpX86);
   EXPECT_EQ(PlatformOf(SystemFolder() + L"\\user32.dll"), fpX86);
-  if (IsWow64Process()) {
+  // The test prefixes: WOW64 unless NALO_EXPECT_WOW64=0 (the pure 32-bit prefix).
+  const char* expect = std::getenv("NALO_EXPECT_WOW64");
+  const bool wow64 = !(expect && std::string(expect) == "0");
+  ASSERT_EQ(IsWow64Process(), wow64);
+  if (wow64) {
     // The native system folder through its alias.
     const std::wstring native = WindowsFolder() + L"\\Sysnative\\kernel32.dll";
     ASSERT_TRUE(IsExistingFile(native));

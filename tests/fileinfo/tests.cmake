@@ -26,6 +26,8 @@ if(WIN32)
   add_custom_target(fileinfo_fixtures_x64
     DEPENDS ${nalo_platform_fixtures}/fixture_x64.dll ${nalo_platform_fixtures}/fixture_x64_app.exe)
 
+  # System DLLs differ between the WOW64 and the pure 32-bit prefix.
+  nalo_test_in_win32_prefix(fileinfo.file_platform_win_test)
   add_dependencies(fileinfo.file_platform_win_test
     fileinfo_fixture_x86_dll fileinfo_fixture_x86_exe fileinfo_fixtures_x64)
 endif()
