@@ -266,9 +266,9 @@ bool ReadIniText(std::string_view bytes, std::wstring_view section, std::wstring
     }
     if (!inSection) continue;
     const size_t eq = line.find(L'=');
-    const std::wstring_view name = TrimIni(line.substr(0, eq));
-    if (!SameText(name, key)) continue;
-    std::wstring_view found = eq == std::wstring_view::npos ? std::wstring_view() : TrimIni(line.substr(eq + 1));
+    if (eq == std::wstring_view::npos) continue;  // a line without '=' holds no key
+    if (!SameText(TrimIni(line.substr(0, eq)), key)) continue;
+    std::wstring_view found = TrimIni(line.substr(eq + 1));
     if (found.size() >= 2 && (found.front() == L'"' || found.front() == L'\'') && found.back() == found.front()) {
       found = found.substr(1, found.size() - 2);
     }

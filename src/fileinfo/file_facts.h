@@ -50,7 +50,8 @@ inline constexpr uint64_t kMaxVersionDataFileBytes = 16u * 1024u * 1024u;
 // Reads a key from INI text the way GetPrivateProfileString does: section and key compare
 // case-insensitively, the first matching section counts, blanks around '=' and around the value
 // are dropped, one pair of matching quotes around the value is removed, lines starting with ';'
-// are comments. Takes UTF-8 (with or without BOM) and UTF-16 with BOM; CRLF, LF or CR lines.
+// are comments, lines without '=' hold no key. Takes UTF-8 (with or without BOM) and UTF-16
+// with BOM; CRLF, LF or CR lines.
 // False when the section or key is missing; value is only written on success.
 [[nodiscard]] bool ReadIniText(std::string_view bytes, std::wstring_view section, std::wstring_view key,
                                std::wstring& value);

@@ -242,7 +242,8 @@ TEST(FileFactsTest, IniReading) {
   struct Case { std::string text; const wchar_t* section; const wchar_t* key; std::optional<std::wstring> value; };
   const Case cases[] = {
       {"[Info]\r\nVersion=1\r\n", L"INFO", L"version", L"1"},
-      {"[Info]\r\nVersion\r\n", L"Info", L"Version", L""},
+      {"[Info]\r\nVersion\r\n", L"Info", L"Version", std::nullopt},
+      {"[Info]\r\nVersion\r\nVersion=2\r\n", L"Info", L"Version", L"2"},
       {"[Info]\r\nVersion= 'a b' \r\n", L"Info", L"Version", L"a b"},
       {"[Info]\r\nVersion=\"a\r\n", L"Info", L"Version", L"\"a"},
       {"[Info]\r\nVersion=\"\r\n", L"Info", L"Version", L"\""},
