@@ -35,6 +35,10 @@ class CriticalErrorsOff {
   CriticalErrorsOff() {
     if (setThreadErrorMode_) {
       threadModeSet_ = setThreadErrorMode_(SEM_FAILCRITICALERRORS, &oldMode_) != FALSE;
+      // Keep the caller's other flags (e.g. no open-file boxes) as they were.
+      if (threadModeSet_ && (oldMode_ & ~static_cast<DWORD>(SEM_FAILCRITICALERRORS)) != 0) {
+        setThreadErrorMode_(oldMode_ | SEM_FAILCRITICALERRORS, nullptr);
+      }
     } else {
       oldMode_ = ::SetErrorMode(SEM_FAILCRITICALERRORS);
     }
