@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "core/text.h"
-#include "definitions/xml_read.h"
 
 namespace nalo {
 
@@ -142,13 +141,34 @@ bool AttrVersion(pugi::xml_node node, const char* name, TVersion& version) {
   return StrToVersion(Utf8ToWide(attr.value()), version, -1);
 }
 
+// Visits every node below start in document order, without recursion (the nesting depth
+// of the input is not bounded); fn returns false to stop.
+template <typename Fn>
+void WalkTree(pugi::xml_node start, Fn&& fn) {
+  pugi::xml_node node = start.first_child();
+  while (node) {
+    if (!fn(node)) return;
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != start && !node.next_sibling()) node = node.parent();
+    if (node == start) return;
+    node = node.next_sibling();
+  }
+}
+
+// The entry's text content (all text below it, in order), trimmed.
 std::wstring EntryText(pugi::xml_node node) {
-  // The common case, a single text child, needs no walk.
   const pugi::xml_node child = node.first_child();
-  if (child && !child.next_sibling() && child.type() == pugi::node_pcdata) return Trim(Utf8ToWide(child.value()));
-  std::wstring text;
-  (void)GetNodeText(node, text);
-  return Trim(text);
+  if (!child) return {};
+  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return Trim(Utf8ToWide(child.value()));
+  std::string utf8;
+  WalkTree(node, [&utf8](pugi::xml_node n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) utf8 += n.value();
+    return true;
+  });
+  return Trim(Utf8ToWide(utf8));
 }
 
 bool SameAsciiText(const char* a, const char* b) {
@@ -272,13 +292,51 @@ void ReadRegistry(pugi::xml_node section, TDefinitionData& data) {
 
 enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld };
 
+// Well-formed XML with one document element; else false and the parser's text.
+bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std::wstring& error) {
+  if (!bytes && size != 0) {
+    error = L"No data";
+    return false;
+  }
+  const pugi::xml_parse_result parsed = doc.load_buffer(bytes, size, kParseOptions, pugi::encoding_auto);
+  if (!parsed) {
+    error = Utf8ToWide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset);
+    return false;
+  }
+  // pugixml is lenient where XML is not: several top-level elements, repeated attributes.
+  int elements = 0;
+  for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+    elements += node.type() == pugi::node_element;
+  }
+  if (elements != 1) {
+    error = L"Only one top level element is allowed in an XML document";
+    return false;
+  }
+  bool unique = true;
+  WalkTree(doc, [&unique](pugi::xml_node node) {
+    for (pugi::xml_attribute a = node.first_attribute(); a && unique; a = a.next_attribute()) {
+      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+        if (std::strcmp(a.name(), b.name()) == 0) {
+          unique = false;
+          break;
+        }
+      }
+    }
+    return unique;
+  });
+  if (!unique) {
+    error = L"Duplicate attribute";
+    return false;
+  }
+  return true;
+}
+
 Outcome ReadDocument(const void* bytes, size_t size, TDefinitionData& data, std::wstring& detail,
                      const FileDateServices& fileDates) {
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed =
-      bytes || size == 0 ? doc.load_buffer(bytes, size, kParseOptions, pugi::encoding_auto) : pugi::xml_parse_result();
-  if (!parsed) {
-    detail = ExceptionDetail(Utf8ToWide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset), 0);
+  std::wstring error;
+  if (!ParseDocument(bytes, size, doc, error)) {
+    detail = ExceptionDetail(error, 0);
     return Outcome::kCorrupted;
   }
   const pugi::xml_node root = doc.document_element();
@@ -377,7 +435,8 @@ bool ReadDefinitionFileVersion(const std::wstring& fileName, TVersion& version) 
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes)) return false;
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto)) return false;
+    std::wstring error;
+    if (!ParseDocument(bytes.data(), bytes.size(), doc, error)) return false;
     const pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), kRootName) != 0) return false;
     const std::optional<double> format = ParseRealNumber(root.attribute("FormatVersion").value());
