@@ -299,6 +299,10 @@ TEST(FileFactsWinTest, IniReaderMatchesProfileApi) {
       "[Info]\r\nVersion=\r\n",
       "[Info]\r\nA=1=2\r\nVersion=a=b\r\n",
       "\xEF\xBB\xBF[Info]\r\nVersion=8.0.1\r\n",
+      "[Info]\r\nName=x\r\n[Info]\r\nVersion=3\r\n",
+      "[Info]\r\nVersion=1\r\nVersion=2\r\n",
+      "[Info]\r\n[Info\r\nVersion=1\r\n",
+      "[Info]\rVersion=6.1\r",
   };
   int index = 0;
   for (const char* text : texts) {
