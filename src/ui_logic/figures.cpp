@@ -61,7 +61,7 @@ ShapeOutline ShapeOutlineFor(TShapeType shape, int width, int height, int penWid
   ShapeOutline o;
   o.rect = RectOf(x, y, w, h);
   if (shape == stRoundRect || shape == stRoundSquare) {
-    o.cornerSize = roundRectRadius < 1 ? s / 4 : 2 * roundRectRadius + 1;
+    o.cornerSize = roundRectRadius < 1 ? s / 4 : 2 * std::min(roundRectRadius, 1 << 16) + 1;
   }
   return o;
 }

@@ -5,6 +5,7 @@ namespace nalo {
 namespace {
 
 const std::wstring kEllipsis = L"...";
+constexpr int kMaxPosition = 1 << 20;
 
 bool IsHighSurrogate(wchar_t c) { return static_cast<unsigned>(c) >= 0xD800 && static_cast<unsigned>(c) <= 0xDBFF; }
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -128,8 +129,21 @@ Rect NaturalRect(const InfoCaptionModel& c, int fontId, const InfoPanelMeasure& 
 
 }  // namespace
 
-InfoPanelLayout LayoutInfoPanel(int width, int height, const InfoCaptionModel& caption, const InfoCaptionModel& subCaption,
-                                int stringsLeft, const std::vector<InfoStringModel>& items, const InfoPanelMeasure& measure) {
+InfoPanelLayout LayoutInfoPanel(int width, int height, const InfoCaptionModel& captionIn, const InfoCaptionModel& subCaptionIn,
+                                int stringsLeft, const std::vector<InfoStringModel>& itemsIn, const InfoPanelMeasure& measure) {
+  // Positions far outside any screen are pulled in, so no sum below can overflow.
+  auto clampPos = [](int v) { return std::clamp(v, -kMaxPosition, kMaxPosition); };
+  InfoCaptionModel caption = captionIn;
+  InfoCaptionModel subCaption = subCaptionIn;
+  for (InfoCaptionModel* c : {&caption, &subCaption}) {
+    c->left = clampPos(c->left);
+    c->top = clampPos(c->top);
+  }
+  std::vector<InfoStringModel> items = itemsIn;
+  for (auto& item : items) item.top = clampPos(item.top);
+  stringsLeft = clampPos(stringsLeft);
+  width = clampPos(width);
+  height = clampPos(height);
   InfoPanelLayout out;
   Layouter l(width, height, measure, out);
   const Rect r1 = NaturalRect(caption, kCaptionFontId, measure);

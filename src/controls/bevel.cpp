@@ -1,0 +1,42 @@
+#include "controls/bevel.h"
+
+namespace nalo {
+
+TNaloBevel::TNaloBevel(WinControl* parent) : GraphicControl(parent) {
+  SetColor(kClBtnShadow);
+  SetBounds(0, 0, 50, 50);
+}
+
+void TNaloBevel::SetShape(TNaloBevelShape shape) {
+  if (shape == m_Shape) return;
+  m_Shape = shape;
+  Invalidate();
+}
+
+void TNaloBevel::SetBevelWidth(int width) {
+  if (width <= 0 || width == m_nBevelWidth) return;
+  m_nBevelWidth = width;
+  Invalidate();
+}
+
+void TNaloBevel::Paint(HDC dc) {
+  if (m_Shape == bsSpacer) {
+    if (!designing_) return;
+    ScopedGdiSelection pen(dc, ::CreatePen(PS_DOT, 1, RGB(0xCE, 0xD8, 0xFF)));  // 16767182
+    ScopedGdiSelection brush(dc, ::GetStockObject(NULL_BRUSH));
+    const int oldRop = ::SetROP2(dc, R2_XORPEN);
+    ::Rectangle(dc, 0, 0, Width(), Height());
+    ::SetROP2(dc, oldRop);
+    return;
+  }
+  const BevelFigures figures = BevelFiguresFor(m_Shape, m_nBevelWidth, Width(), Height());
+  ScopedGdiSelection pen(dc, CreatePenFor(Pen{Color(), 1, psSolid}));
+  ScopedGdiSelection brush(dc, ::GetStockObject(NULL_BRUSH));
+  for (const Rect& r : figures.frames) ::Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  for (const Line& l : figures.lines) {
+    ::MoveToEx(dc, l.from.x, l.from.y, nullptr);
+    ::LineTo(dc, l.to.x, l.to.y);
+  }
+}
+
+}  // namespace nalo

@@ -1,0 +1,44 @@
+#pragma once
+// A bitmap picture for buttons: owns its GDI bitmap, draws opaque or with the colour of its
+// bottom-left pixel left out.
+#include <windows.h>
+
+#include <functional>
+
+#include "controls/graphics.h"
+#include "platform/unique_resource.h"
+
+namespace nalo {
+
+class Picture {
+ public:
+  Picture() = default;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool Empty() const { return !bitmap_; }
+  int Width() const { return size_.cx; }
+  int Height() const { return size_.cy; }
+  HBITMAP Handle() const { return static_cast<HBITMAP>(bitmap_.get()); }
+
+  // Takes ownership of the bitmap (nullptr clears).
+  void Assign(HBITMAP bitmap);
+  void AssignCopy(const Picture& other);
+  void Clear() { Assign(nullptr); }
+  // A bitmap resource of the module; false leaves the picture as it was.
+  [[nodiscard]] bool LoadFromResource(HINSTANCE module, const wchar_t* name);
+
+  void Draw(HDC dc, int x, int y, bool transparent) const;
+
+  std::function<void()> OnChange;
+
+ private:
+  UniqueGdiObject bitmap_;
+  Size size_;
+};
+
+// A 32-bit bitmap of the given size, drawn by a callback into a memory DC. For pictures
+// made in code.
+HBITMAP CreatePaintedBitmap(int width, int height, const std::function<void(HDC)>& paint);
+
+}  // namespace nalo

@@ -1,0 +1,223 @@
+#include "controls/button.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/picture.h"
+#include "controls_test_support.h"
+
+namespace nalo {
+namespace {
+
+constexpr TColor kNormal = MakeColor(200, 200, 200);
+constexpr TColor kHot = MakeColor(40, 80, 240);
+constexpr TColor kBorder = MakeColor(100, 100, 100);
+constexpr TColor kHotBorder = MakeColor(0, 0, 0);
+
+struct FlatButton {
+  std::unique_ptr<Form> form = test::MakeForm();
+  TNaloButton* button = nullptr;
+  explicit FlatButton(bool smooth) {
+    button = New<TNaloButton>(*form, form.get());
+    button->SetBounds(10, 10, 80, 30);
+    button->SetFlat(true);
+    button->SetFlatHotTrack(true);
+    button->SetSmoothHotTrack(smooth);
+    button->SetColor(kNormal);
+    button->SetHotColor(kHot);
+    button->SetBorderColor(kBorder);
+    button->SetHotBorderColor(kHotBorder);
+  }
+  void Send(UINT message, WPARAM w = 0, LPARAM l = 0) { ::SendMessageW(button->Handle(), message, w, l); }
+  void Enter() { Send(WM_MOUSEMOVE, 0, test::PointParam(5, 5)); }
+  void Leave() { Send(WM_MOUSELEAVE); }
+  void Tick() { Send(WM_TIMER, TNaloButton::kDimmingTimerId); }
+  COLORREF Face() {
+    auto b = test::Render(*button);
+    return b->Pixel(40, 15);
+  }
+  COLORREF Edge() {
+    auto b = test::Render(*button);
+    return b->Pixel(0, 15);
+  }
+};
+
+TEST(NaloButtonTest, SmoothHotTrackReachesHotColoursOnTheFourthTick) {
+  FlatButton f(true);
+  ASSERT_TRUE(f.button->OwnerDrawn());
+  EXPECT_EQ(f.Face(), RGB(200, 200, 200));
+  f.Enter();
+  EXPECT_TRUE(f.button->Entered());
+  EXPECT_TRUE(f.button->DimmingTimerRunning());
+  for (int tick = 1; tick <= 4; ++tick) {
+    EXPECT_NE(f.Face(), RGB(40, 80, 240)) << "hot before tick " << tick;
+    f.Tick();
+    const TColor expected = BlendColors(kHot, kNormal, tick * 25);
+    EXPECT_EQ(f.button->CurrentColor(), expected) << tick;
+    EXPECT_EQ(f.Face(), static_cast<COLORREF>(expected)) << tick;
+    EXPECT_EQ(f.button->CurrentBorderColor(), BlendColors(kHotBorder, kBorder, tick * 25)) << tick;
+  }
+  EXPECT_EQ(f.Face(), RGB(40, 80, 240));
+  EXPECT_EQ(f.Edge(), RGB(0, 0, 0));
+  EXPECT_FALSE(f.button->DimmingTimerRunning());
+  f.Tick();  // a late tick changes nothing
+  EXPECT_EQ(f.Face(), RGB(40, 80, 240));
+
+  // Leaving: one step down at once, then a step per tick down to the normal colours.
+  f.Leave();
+  EXPECT_FALSE(f.button->Entered());
+  EXPECT_EQ(f.button->DimmingStep(), 3);
+  EXPECT_TRUE(f.button->DimmingTimerRunning());
+  for (int tick = 1; tick <= 4; ++tick) f.Tick();
+  EXPECT_EQ(f.Face(), RGB(200, 200, 200));
+  EXPECT_EQ(f.Edge(), RGB(100, 100, 100));
+  EXPECT_FALSE(f.button->DimmingTimerRunning());
+}
+
+TEST(NaloButtonTest, HotTrackWithoutSmoothSwitchesAtOnce) {
+  FlatButton f(false);
+  f.Enter();
+  EXPECT_EQ(f.Face(), RGB(40, 80, 240));
+  EXPECT_FALSE(f.button->DimmingTimerRunning());
+  f.Leave();
+  EXPECT_EQ(f.Face(), RGB(200, 200, 200));
+}
+
+TEST(NaloButtonTest, NoHotTrackingWithoutFlatHotTrack) {
+  FlatButton f(true);
+  f.button->SetFlatHotTrack(false);
+  f.Enter();
+  f.Tick();
+  EXPECT_EQ(f.Face(), RGB(200, 200, 200));
+}
+
+TEST(NaloButtonTest, FlatRectDrawsBorderFramesAndGradientFace) {
+  FlatButton f(false);
+  f.button->SetBorderWidth(3);
+  f.button->SetGradient(true);
+  f.button->SetColorGradient(MakeColor(0, 0, 0));
+  auto b = test::Render(*f.button);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(b->Pixel(k, 15), RGB(100, 100, 100)) << k;
+  EXPECT_EQ(b->Pixel(3, 3), RGB(200, 200, 200));  // first face row: the colour
+  EXPECT_LT(GetRValue(b->Pixel(3, 26)), 40);      // last face row: near the gradient colour
+  // Disabled: shadow border and button face inside.
+  f.button->Disable();
+  b = test::Render(*f.button);
+  EXPECT_EQ(b->Pixel(0, 15), ::GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(b->Pixel(3, 26), ::GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(NaloButtonTest, DrawingModeFollowsFlatAndPicture) {
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  auto type = [&] { return ::GetWindowLongW(button->Handle(), GWL_STYLE) & BS_TYPEMASK; };
+  EXPECT_FALSE(button->OwnerDrawn());
+  EXPECT_EQ(type(), BS_PUSHBUTTON);
+  button->SetDefault(true);
+  EXPECT_EQ(type(), BS_DEFPUSHBUTTON);
+  button->Picture().Assign(CreatePaintedBitmap(8, 8, [](HDC dc) {
+    RECT r{0, 0, 8, 8};
+    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  }));
+  EXPECT_TRUE(button->OwnerDrawn());
+  EXPECT_EQ(type(), BS_OWNERDRAW);
+  button->Picture().Clear();
+  EXPECT_EQ(type(), BS_DEFPUSHBUTTON);
+  button->SetFlat(true);
+  EXPECT_EQ(type(), BS_OWNERDRAW);
+}
+
+TEST(NaloButtonTest, ClickReachesOnClick) {
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  int clicks = 0;
+  button->OnClick = [&](Control&) { ++clicks; };
+  ::SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 1);
+  button->SetFlat(true);
+  ::SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 2);
+}
+
+HBITMAP Square(COLORREF inner, COLORREF key, int size) {
+  return CreatePaintedBitmap(size, size, [&](HDC dc) {
+    UniqueGdiObject keyBrush(::CreateSolidBrush(key));
+    UniqueGdiObject innerBrush(::CreateSolidBrush(inner));
+    RECT all{0, 0, size, size};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(keyBrush.get()));
+    RECT in{2, 2, size - 2, size - 2};
+    ::FillRect(dc, &in, static_cast<HBRUSH>(innerBrush.get()));
+  });
+}
+
+TEST(NaloButtonTest, PicturePlacedByLayoutWithTransparentKey) {
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetBounds(0, 0, 100, 40);
+  button->SetFlat(true);
+  button->SetBorderWidth(1);
+  button->SetColor(MakeColor(250, 250, 250));
+  button->SetCaption(L"");
+  button->Picture().Assign(Square(RGB(0, 0, 255), RGB(255, 0, 255), 12));
+  // Content rectangle of a flat rect button with border 1: inset by 2.
+  struct Case {
+    TNaloButtonLayout layout;
+    Point centre;
+  } cases[] = {{blCenter, {50, 20}}, {blLeft, {2 + 6, 20}}, {blBottomRight, {98 - 6, 38 - 6}}, {blTop, {50, 2 + 6}}};
+  for (const auto& c : cases) {
+    button->SetLayout(c.layout);
+    auto b = test::Render(*button);
+    EXPECT_EQ(b->Pixel(c.centre.x, c.centre.y), RGB(0, 0, 255)) << c.layout;
+    EXPECT_EQ(b->Pixel(c.centre.x - 5, c.centre.y - 5), RGB(250, 250, 250)) << c.layout;  // key colour left out
+  }
+  button->SetBitmapTransparent(false);
+  button->SetLayout(blCenter);
+  auto b = test::Render(*button);
+  EXPECT_EQ(b->Pixel(45, 15), RGB(255, 0, 255));
+  // Disabled picture replaces the picture while disabled.
+  button->DisabledPicture().Assign(Square(RGB(0, 255, 0), RGB(255, 0, 255), 12));
+  button->Disable();
+  b = test::Render(*button);
+  EXPECT_EQ(b->Pixel(50, 20), RGB(0, 255, 0));
+}
+
+TEST(NaloButtonTest, OnDrawReplacesThePainting) {
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetFlat(true);
+  int calls = 0;
+  button->OnDraw = [&](TNaloButton&, HDC dc, const Rect& r, const TNaloButton::DrawState&) {
+    ++calls;
+    FillSolid(dc, r, MakeColor(9, 9, 9));
+  };
+  auto b = test::Render(*button);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(b->Pixel(1, 1), RGB(9, 9, 9));
+}
+
+TEST(NaloButtonTest, ClassicPictureButtonFramesTheActiveButton) {
+  if (TNaloButton::ThemesActive()) GTEST_SKIP() << "visual styles draw the face";
+  auto form = test::MakeForm();
+  form->ShowForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetBounds(10, 10, 60, 30);
+  button->Picture().Assign(Square(RGB(0, 0, 255), RGB(255, 0, 255), 8));
+  button->SetFocus();
+  auto b = test::Render(*button);
+  EXPECT_EQ(b->Pixel(0, 10), RGB(0, 0, 0));  // black frame of the active button
+  EXPECT_EQ(b->Pixel(30, 15), RGB(0, 0, 255));
+  form->Hide();
+}
+
+TEST(NaloButtonTest, DescriptionScalesWithMargin) {
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetMargin(4);
+  button->DescriptionFont().SetHeight(-12);
+  button->ChangeScale(144, 96);
+  EXPECT_EQ(button->Margin(), 6);
+  EXPECT_EQ(button->DescriptionFont().Height(), -18);
+  EXPECT_EQ(button->Width(), 113);
+}
+
+}  // namespace
+}  // namespace nalo

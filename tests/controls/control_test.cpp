@@ -1,0 +1,128 @@
+#include "controls/control.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/bevel.h"
+#include "controls/button.h"
+#include "controls_test_support.h"
+
+namespace nalo {
+namespace {
+
+// A windowed panel of the layer's own class that paints a solid colour.
+class Panel : public WinControl {
+ public:
+  explicit Panel(WinControl* parent) : WinControl(parent) {}
+};
+
+TEST(ControlLayerTest, AlignedChildrenFillTheParentInOrder) {
+  auto form = test::MakeForm(400, 300);
+  auto* left = New<Panel>(*form, form.get());
+  left->SetBounds(0, 0, 150, 10);
+  left->SetAlign(alLeft);
+  auto* bottom = New<Panel>(*form, form.get());
+  bottom->SetBounds(0, 0, 10, 35);
+  bottom->SetAlign(alBottom);
+  auto* client = New<Panel>(*form, form.get());
+  client->SetAlign(alClient);
+  EXPECT_EQ(bottom->Bounds(), (Rect{0, 265, 400, 300}));
+  EXPECT_EQ(left->Bounds(), (Rect{0, 0, 150, 265}));
+  EXPECT_EQ(client->Bounds(), (Rect{150, 0, 400, 265}));
+  RECT r{};
+  ::GetWindowRect(client->Handle(), &r);
+  ::MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(FromRECT(r), client->Bounds());  // the window follows
+
+  form->SetClientSize(500, 400);
+  EXPECT_EQ(bottom->Bounds(), (Rect{0, 365, 500, 400}));
+  EXPECT_EQ(client->Bounds(), (Rect{150, 0, 500, 365}));
+  bottom->Hide();
+  EXPECT_EQ(client->Bounds(), (Rect{150, 0, 500, 400}));
+}
+
+TEST(ControlLayerTest, AnchorsFollowTheParentsSize) {
+  auto form = test::MakeForm(400, 300);
+  auto* stretch = New<TNaloBevel>(*form, form.get());
+  stretch->SetBounds(10, 10, 100, 50);
+  stretch->SetAnchors(akLeft | akTop | akRight | akBottom);
+  auto* corner = New<TNaloButton>(*form, form.get());
+  corner->SetBounds(300, 260, 75, 23);
+  corner->SetAnchors(akRight | akBottom);
+  form->SetClientSize(500, 350);
+  EXPECT_EQ(stretch->Bounds(), (Rect{10, 10, 210, 110}));
+  EXPECT_EQ(corner->Bounds(), RectOf(400, 310, 75, 23));
+  form->SetClientSize(400, 300);
+  EXPECT_EQ(stretch->Bounds(), RectOf(10, 10, 100, 50));
+}
+
+TEST(ControlLayerTest, ParentFontFlowsUntilAChildSetsItsOwn) {
+  auto form = test::MakeForm();
+  auto* panel = New<Panel>(*form, form.get());
+  auto* button = New<TNaloButton>(*form, panel);
+  EXPECT_TRUE(button->ParentFont());
+  form->GetFont().SetName(L"Verdana");
+  form->GetFont().SetHeight(-15);
+  EXPECT_EQ(panel->GetFont().Name(), L"Verdana");
+  EXPECT_EQ(button->GetFont().Height(), -15);
+  button->GetFont().SetHeight(-20);
+  EXPECT_FALSE(button->ParentFont());
+  form->GetFont().SetHeight(-9);
+  EXPECT_EQ(panel->GetFont().Height(), -9);
+  EXPECT_EQ(button->GetFont().Height(), -20);
+  button->SetParentFont(true);
+  EXPECT_EQ(button->GetFont().Height(), -9);
+  // The window got the font too.
+  EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(button->Handle(), WM_GETFONT, 0, 0)), button->GetFont().Handle());
+}
+
+TEST(ControlLayerTest, DoubleBufferedWindowPaintsGraphicChildren) {
+  auto form = test::MakeForm(120, 80);
+  auto* panel = New<Panel>(*form, form.get());
+  panel->SetBounds(0, 0, 120, 80);
+  panel->SetColor(MakeColor(0, 200, 0));
+  panel->SetDoubleBuffered(true);
+  auto* bevel = New<TNaloBevel>(*form, panel);
+  bevel->SetBounds(10, 10, 20, 20);
+  bevel->SetColor(MakeColor(200, 0, 0));
+  MemoryBitmap b(120, 80);
+  ::SendMessageW(panel->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(b.Dc()), PRF_CLIENT);
+  EXPECT_EQ(b.Pixel(5, 5), RGB(0, 200, 0));
+  EXPECT_EQ(b.Pixel(10, 10), RGB(200, 0, 0));
+  EXPECT_EQ(b.Pixel(29, 29), RGB(200, 0, 0));
+  EXPECT_EQ(b.Pixel(20, 20), RGB(0, 200, 0));
+  // Through the form, windowed children are rendered at their place.
+  MemoryBitmap whole(120, 80);
+  form->PaintTo(whole.Dc(), 0, 0);
+  EXPECT_EQ(whole.Pixel(10, 10), RGB(200, 0, 0));
+}
+
+TEST(ControlLayerTest, DestroyingParentsAndChildrenInAnyOrderIsSafe) {
+  auto form = test::MakeForm();
+  auto panel = std::make_unique<Panel>(form.get());
+  panel->HandleNeeded();
+  auto child = std::make_unique<TNaloButton>(panel.get());
+  child->HandleNeeded();
+  HWND childWindow = child->Handle();
+  panel.reset();  // the child's window goes with its parent's
+  EXPECT_FALSE(::IsWindow(childWindow));
+  EXPECT_FALSE(child->HandleAllocated());
+  EXPECT_EQ(child->Parent(), nullptr);
+  child.reset();
+  EXPECT_TRUE(form->Children().empty());
+}
+
+TEST(ControlLayerTest, ChildScalesWithForm) {
+  auto form = test::MakeForm(400, 300);
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetBounds(10, 20, 75, 23);
+  const int fontHeight = form->GetFont().Height();
+  form->ScaleTo(form->CurrentPixelsPerInch() * 3 / 2);
+  EXPECT_EQ(button->Bounds(), RectOf(15, 30, 113, 35));
+  EXPECT_EQ(form->ClientSize(), (Size{600, 450}));
+  EXPECT_EQ(form->GetFont().Height(), MulDivRound(fontHeight, 3, 2));
+  EXPECT_EQ(button->GetFont().Height(), form->GetFont().Height());
+  EXPECT_EQ(button->PixelsPerInch(), form->CurrentPixelsPerInch());
+}
+
+}  // namespace
+}  // namespace nalo
