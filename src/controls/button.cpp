@@ -93,10 +93,14 @@ TNaloButton::~TNaloButton() {
   FDescriptionFont.OnChange = nullptr;
 }
 
+bool visualStylesAllowed = true;
+
 bool TNaloButton::ThemesActive() {
   const ThemeApi& api = Themes();
-  return api.Complete() && api.isAppThemed() && api.isThemeActive();
+  return visualStylesAllowed && api.Complete() && api.isAppThemed() && api.isThemeActive();
 }
+
+void TNaloButton::SetVisualStylesAllowed(bool allowed) { visualStylesAllowed = allowed; }
 
 bool TNaloButton::OwnerDrawn() const { return FFlat || !FPicture.Empty(); }
 

@@ -87,8 +87,10 @@ class TNaloButton : public WinControl {
   bool Entered() const { return FEntered; }
   bool DimmingTimerRunning() const { return FDimmingTimer; }
   bool OwnerDrawn() const;
-  // Visual styles are in use (uxtheme says so).
+  // Visual styles are in use: uxtheme says so and the program allows them.
   static bool ThemesActive();
+  // Lets picture buttons use the themed face (default) or always the classic one.
+  static void SetVisualStylesAllowed(bool allowed);
 
   void PaintTo(HDC dc, int x, int y) override;
   void ChangeScale(int numerator, int denominator) override;

@@ -194,18 +194,49 @@ TEST(NaloButtonTest, OnDrawReplacesThePainting) {
   EXPECT_EQ(b->Pixel(1, 1), RGB(9, 9, 9));
 }
 
+struct ClassicDrawing {
+  ClassicDrawing() { TNaloButton::SetVisualStylesAllowed(false); }
+  ~ClassicDrawing() { TNaloButton::SetVisualStylesAllowed(true); }
+};
+
 TEST(NaloButtonTest, ClassicPictureButtonFramesTheActiveButton) {
-  if (TNaloButton::ThemesActive()) GTEST_SKIP() << "visual styles draw the face";
+  ClassicDrawing classic;
+  ASSERT_FALSE(TNaloButton::ThemesActive());
   auto form = test::MakeForm();
-  form->ShowForm();
   auto* button = New<TNaloButton>(*form, form.get());
   button->SetBounds(10, 10, 60, 30);
   button->Picture().Assign(Square(RGB(0, 0, 255), RGB(255, 0, 255), 8));
-  button->SetFocus();
+  auto* other = New<TNaloButton>(*form, form.get());  // a plain push button
+  other->SetBounds(100, 10, 60, 30);
   auto b = test::Render(*button);
+  EXPECT_NE(b->Pixel(0, 10), RGB(0, 0, 0));  // not active: no black frame
+  EXPECT_EQ(b->Pixel(30, 25), ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(b->Pixel(30, 15), RGB(0, 0, 255));  // picture centred (2 px frame inset)
+  form->ShowForm();
+  button->SetFocus();
+  if (!button->Focused()) GTEST_SKIP() << "no focus on this display";
+  b = test::Render(*button);
   EXPECT_EQ(b->Pixel(0, 10), RGB(0, 0, 0));  // black frame of the active button
-  EXPECT_EQ(b->Pixel(30, 15), RGB(0, 0, 255));
+  // The default button is active while a non-button has the focus, not while another button has it.
+  button->SetDefault(true);
+  other->SetFocus();
+  b = test::Render(*button);
+  EXPECT_NE(b->Pixel(0, 10), RGB(0, 0, 0));
+  form->SetFocus();
+  b = test::Render(*button);
+  EXPECT_EQ(b->Pixel(0, 10), RGB(0, 0, 0));
   form->Hide();
+}
+
+TEST(NaloButtonTest, ThemedPictureButtonDrawsPictureOverTheFace) {
+  if (!TNaloButton::ThemesActive()) GTEST_SKIP() << "visual styles are off";
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetBounds(10, 10, 60, 30);
+  button->Picture().Assign(Square(RGB(0, 0, 255), RGB(255, 0, 255), 8));
+  auto b = test::Render(*button);
+  EXPECT_EQ(b->Pixel(30, 15), RGB(0, 0, 255));
+  EXPECT_NE(b->Pixel(27, 12), RGB(255, 0, 255));  // key colour left out
 }
 
 TEST(NaloButtonTest, DescriptionScalesWithMargin) {

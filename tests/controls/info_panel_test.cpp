@@ -134,6 +134,22 @@ TEST_F(PanelFixture, ExactlyFittingTextGivesNoHint) {
   EXPECT_EQ(panel->AdvancedHintText(), L"2026-12-13");
 }
 
+TEST_F(PanelFixture, HintGoesWhenTheMouseLeavesOrTheOptionIsSwitchedOff) {
+  panel->SetShowAdvancedHint(true);
+  TNaloInfoString& item = AddString(L"pisPath", L"Path:", 40);
+  item.SetText(std::wstring(200, L'x'));
+  Paint();
+  const Rect rc = item.TextPaintInfo().rc;
+  MoveMouse(rc.left + 2, rc.top + 2);
+  ASSERT_NE(panel->HintWindow(), nullptr);
+  ::SendMessageW(form->Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(panel->HintWindow(), nullptr);
+  MoveMouse(rc.left + 2, rc.top + 2);
+  ASSERT_NE(panel->HintWindow(), nullptr);
+  panel->SetShowAdvancedHint(false);
+  EXPECT_EQ(panel->HintWindow(), nullptr);
+}
+
 TEST_F(PanelFixture, NoHintWithoutShowAdvancedHint) {
   TNaloInfoString& item = AddString(L"pisPath", L"Path:", 40);
   item.SetText(std::wstring(200, L'x'));
