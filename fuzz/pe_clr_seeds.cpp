@@ -1,5 +1,6 @@
 // Writes the seed corpus of pe_clr_fuzzer: well-formed images of every kind the readers know.
 // Usage: pe_clr_seeds <folder>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
   PeBuilder zeroOffset;
   zeroOffset.PeHeaderOffset(0).AddSection({".rsrc", 0x1000, 0x20, {}}).Clr({4, 0, 0x1});
   write("clr_zero_offset", zeroOffset.Build());
+  // Headers larger than the marker search reads at once, with the marker across the boundary.
+  std::vector<uint8_t> big = NativeImage(0x8664, true);
+  const uint32_t optionalHeader = nalo::test::Get32(big, 60) + 24;
+  big.resize(70000, 0);
+  nalo::test::Put32(big, optionalHeader + 60, 70000);
+  const char marker[] = ".a64xrm";
+  std::copy(marker, marker + 7, big.begin() + 65533);
+  write("native_arm64ec_big_headers", big);
   std::printf("%d seeds in %s\n", count, folder.string().c_str());
   return 0;
 }
