@@ -164,6 +164,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case DM_GETDEFID:
+      // The dialog manager of the message loop asks which button Enter presses.
+      return MAKELRESULT(IDCANCEL, DC_HASDEFID);
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) {
         ::PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -237,14 +240,16 @@ void MainWindow::Layout() {
   const int groupWidth = clientWidth - 2 * margin;
   const int labelLeft = margin + groupPadding;
   const int labelWidth = groupWidth - 2 * groupPadding;
-  const int softwareHeight = line + line + scale(10);
+  const int labelTop = line + scale(6);  // below the group's caption
+  const int groupBottom = scale(12);
+  const int softwareHeight = labelTop + line + groupBottom;
   ::MoveWindow(softwareGroup, margin, y, groupWidth, softwareHeight, FALSE);
-  ::MoveWindow(version, labelLeft, y + line + scale(2), labelWidth, line, FALSE);
-  y += softwareHeight + scale(10);
-  const int systemHeight = line + 2 * line + scale(10);
+  ::MoveWindow(version, labelLeft, y + labelTop, labelWidth, line, FALSE);
+  y += softwareHeight + scale(12);
+  const int systemHeight = labelTop + 2 * line + groupBottom;
   ::MoveWindow(systemGroup, margin, y, groupWidth, systemHeight, FALSE);
-  ::MoveWindow(generation, labelLeft, y + line + scale(2), labelWidth, line, FALSE);
-  ::MoveWindow(platform, labelLeft, y + 2 * line + scale(2), labelWidth, line, FALSE);
+  ::MoveWindow(generation, labelLeft, y + labelTop, labelWidth, line, FALSE);
+  ::MoveWindow(platform, labelLeft, y + labelTop + line, labelWidth, line, FALSE);
   y += systemHeight + margin;
 
   const int buttonWidth = scale(75);

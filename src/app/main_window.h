@@ -48,7 +48,7 @@ class MainWindow {
   void Paint();
 
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;  // what WM_GETFONT answers; owned by fonts_ or the font cache
+  HFONT font_ = nullptr;  // what WM_GETFONT answers; owned by messageFont_ or the font cache
   UniqueGdiObject messageFont_;
   UniqueGdiObject titleFont_;
   UniqueGdiObject headerBrush_;
