@@ -32,7 +32,7 @@ class TAfxTaskDialog {
   // Shows the dialog modally over parent. Raises NaloError(L"TAfxTaskDialog requires Windows
   // Vista or later") when IsVistaOrLater is false. False when the dialog could not be shown;
   // ModalResult then stays mrNone.
-  bool Execute(HWND parent);
+  [[nodiscard]] bool Execute(HWND parent);
   TModalResult ModalResult() const { return modalResult_; }
 
  private:

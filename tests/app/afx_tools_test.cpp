@@ -240,7 +240,7 @@ TEST(AfxTaskDialog, RefusesBeforeVista) {
   TAfxTaskDialog dialog;
   dialog.Text = L"Text";
   try {
-    dialog.Execute(nullptr);
+    (void)dialog.Execute(nullptr);
     ADD_FAILURE() << "no exception";
   } catch (const NaloError& e) {
     EXPECT_EQ(e.Message(), L"TAfxTaskDialog requires Windows Vista or later");
