@@ -82,27 +82,89 @@ std::wstring TFile::GetVersionAsString(int32_t mainVersion, bool includeVersionS
 
 // ---- TFiles
 
-TFile* TFiles::Add(int32_t id, const std::wstring& name) {
-  auto [slot, inserted] = byId_.try_emplace(id, nullptr);
-  if (!inserted) return nullptr;
-  TFile* file = Append(std::make_unique<TFile>(this, id, name));
-  slot->second = file;
-  byName_[UpperCase(name)].push_back(file);
+namespace {
+
+size_t FoldedHash(std::wstring_view name) {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the folded characters
+  for (wchar_t c : name) {
+    hash ^= static_cast<uint32_t>(FoldCase(c));
+    hash *= 1099511628211ull;
+  }
+  return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+// Ids usually run in order: neighbouring ids stay in neighbouring slots (cache friendly),
+// the high bits are folded in so that large strides still spread.
+size_t IdHash(int32_t id) {
+  const auto x = static_cast<uint32_t>(id);
+  return static_cast<size_t>(x ^ (x >> 12) ^ (x >> 24));
+}
+
+}  // namespace
+
+size_t TFiles::NameSlotOf(std::wstring_view name, size_t hash) const {
+  const size_t mask = byName_.size() - 1;
+  size_t slot = hash & mask;
+  while (byName_[slot].first && !(byName_[slot].hash == hash && SameText(byName_[slot].first->Name(), name))) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+size_t TFiles::IdSlotOf(int32_t id) const {
+  const size_t mask = byId_.size() - 1;
+  size_t slot = IdHash(id) & mask;
+  while (byId_[slot] && byId_[slot]->ID() != id) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void TFiles::Reserve(size_t count) {
+  size_t size = byId_.empty() ? 64 : byId_.size();
+  while (size < count * 2) size *= 2;
+  if (size != byId_.size()) Grow(size);
+  FList.reserve(count);
+}
+
+void TFiles::Grow(size_t size) {
+  std::vector<NameSlot> oldNames(size);
+  oldNames.swap(byName_);
+  byId_.assign(size, nullptr);
+  for (const NameSlot& entry : oldNames) {
+    if (entry.first) byName_[NameSlotOf(entry.first->Name(), entry.hash)] = entry;
+  }
+  for (const auto& file : FList) byId_[IdSlotOf(file->ID())] = file.get();
+}
+
+TFile* TFiles::Add(int32_t id, std::wstring name) {
+  if ((FList.size() + 1) * 2 > byId_.size()) Grow(byId_.empty() ? 64 : byId_.size() * 2);
+  const size_t idSlot = IdSlotOf(id);
+  if (byId_[idSlot]) return nullptr;
+  const size_t hash = FoldedHash(name);
+  const size_t nameSlot = NameSlotOf(name, hash);
+  TFile* file = Append(std::make_unique<TFile>(this, id, std::move(name)));
+  byId_[idSlot] = file;
+  NameSlot& entry = byName_[nameSlot];
+  if (!entry.first) {
+    entry.hash = hash;
+    entry.first = file;
+    file->lastSameName_ = file;
+  } else {
+    entry.first->lastSameName_->nextSameName_ = file;
+    entry.first->lastSameName_ = file;
+  }
   return file;
 }
 
 TFile* TFiles::Find(std::wstring_view name, int32_t platform) const {
-  const auto it = byName_.find(UpperCase(name));
-  if (it == byName_.end()) return nullptr;
-  for (TFile* file : it->second) {
+  if (byName_.empty()) return nullptr;
+  for (TFile* file = byName_[NameSlotOf(name, FoldedHash(name))].first; file; file = file->nextSameName_) {
     if (!file->VersionUsed() || platform < 0 || file->Platform_() == platform) return file;
   }
   return nullptr;
 }
 
 TFile* TFiles::FindById(int32_t id) const {
-  const auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  return byId_.empty() ? nullptr : byId_[IdSlotOf(id)];
 }
 
 void TFiles::Clear() {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "definitions/guid_text.h"
@@ -105,7 +104,11 @@ class TFile {
   std::wstring GetVersionAsString(int32_t mainVersion, bool includeVersionStr) const;
 
  private:
+  friend class TFiles;
+
   TFiles* FParent;
+  TFile* nextSameName_ = nullptr;  // the next entry of this name (any case), in order
+  TFile* lastSameName_ = nullptr;  // kept on the first entry of a name: the chain's end
   int32_t FnId;
   std::wstring FsName;
   std::wstring FsDisplayName;
@@ -119,18 +122,30 @@ class TFiles : public TMyCollection<TFile> {
  public:
   using TMyCollection::TMyCollection;
   // A new entry, or none when the Id is taken.
-  TFile* Add(int32_t id, const std::wstring& name);
+  TFile* Add(int32_t id, std::wstring name);
   // The first entry of that name (any case) that has no version, or is of that platform;
   // a negative platform takes the first entry of the name. Indexed: no scan of the list.
   TFile* Find(std::wstring_view name, int32_t platform) const;
   TFile* Find(std::wstring_view name) const { return Find(name, -1); }
   // The entry with that Id, or none.
   TFile* FindById(int32_t id) const;
+  // Room for count entries in all, so that adding them does not rehash.
+  void Reserve(size_t count);
   void Clear() override;
 
  private:
-  std::unordered_map<std::wstring, std::vector<TFile*>> byName_;  // upper-case name -> entries in order
-  std::unordered_map<int32_t, TFile*> byId_;
+  // Open-addressing tables (power-of-two sizes, at most half full); nothing is allocated
+  // per entry. byName_ holds the first entry of each name, the rest hang off it in order.
+  struct NameSlot {
+    size_t hash = 0;
+    TFile* first = nullptr;
+  };
+  void Grow(size_t size);
+  size_t NameSlotOf(std::wstring_view name, size_t hash) const;
+  size_t IdSlotOf(int32_t id) const;
+
+  std::vector<NameSlot> byName_;
+  std::vector<TFile*> byId_;
 };
 
 class TDrivers;

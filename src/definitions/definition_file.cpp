@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -123,10 +124,18 @@ std::optional<double> ParseRealNumber(std::string_view text) {
   return value;
 }
 
+// Utf8ToWide with a shortcut for plain ASCII, by far the most common text here.
+std::wstring ToWide(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::wstring(utf8.begin(), utf8.end());
+  }
+  return Utf8ToWide(utf8);
+}
+
 bool AttrText(pugi::xml_node node, const char* name, std::wstring& value) {
   const pugi::xml_attribute attr = node.attribute(name);
   if (!attr) return false;
-  value = Utf8ToWide(attr.value());
+  value = ToWide(attr.value());
   return true;
 }
 
@@ -135,10 +144,41 @@ std::optional<int32_t> AttrInt(pugi::xml_node node, const char* name) {
   return attr ? ParseInt(attr.value()) : std::nullopt;
 }
 
+// The text as wide characters in a buffer that is reused, for values that are only parsed.
+const std::wstring& WideOf(std::string_view utf8, std::wstring& buffer) {
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    buffer.assign(utf8.begin(), utf8.end());
+  } else {
+    buffer = Utf8ToWide(utf8);
+  }
+  return buffer;
+}
+
+// StrToVersion with default -1. The usual form, four plain numbers, is read here directly
+// (StrToVersion gives the same for it); anything else goes through StrToVersion.
+bool ParseVersion(std::string_view text, TVersion& version) {
+  int32_t parts[4] = {0, 0, 0, 0};
+  size_t pos = 0;
+  bool plain = true;
+  for (int part = 0; part < 4 && plain; ++part) {
+    const size_t start = pos;
+    while (pos < text.size() && pos - start < 9 && text[pos] >= '0' && text[pos] <= '9') {
+      parts[part] = parts[part] * 10 + (text[pos] - '0');
+      ++pos;
+    }
+    plain = pos > start && (part == 3 ? pos == text.size() : pos < text.size() && text[pos++] == '.');
+  }
+  if (plain) {
+    version = TVersion{parts[0], parts[1], parts[2], parts[3]};
+    return true;
+  }
+  thread_local std::wstring buffer;
+  return StrToVersion(WideOf(text, buffer), version, -1);
+}
+
 bool AttrVersion(pugi::xml_node node, const char* name, TVersion& version) {
   const pugi::xml_attribute attr = node.attribute(name);
-  if (!attr) return false;
-  return StrToVersion(Utf8ToWide(attr.value()), version, -1);
+  return attr && ParseVersion(attr.value(), version);
 }
 
 // Visits every node below start in document order, without recursion (the nesting depth
@@ -162,13 +202,13 @@ void WalkTree(pugi::xml_node start, Fn&& fn) {
 std::wstring EntryText(pugi::xml_node node) {
   const pugi::xml_node child = node.first_child();
   if (!child) return {};
-  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return Trim(Utf8ToWide(child.value()));
+  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return ToWide(TrimBytes(child.value()));
   std::string utf8;
   WalkTree(node, [&utf8](pugi::xml_node n) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) utf8 += n.value();
     return true;
   });
-  return Trim(Utf8ToWide(utf8));
+  return ToWide(TrimBytes(utf8));
 }
 
 bool SameAsciiText(const char* a, const char* b) {
@@ -205,24 +245,47 @@ void ReadPlatforms(pugi::xml_node section, TDefinitionData& data) {
 }
 
 void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
+  size_t count = 0;
+  for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) ++count;
+  data.Files().Reserve(count);
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    std::wstring name;
-    const std::optional<int32_t> id = AttrInt(node, "Id");
-    if (!id || !AttrText(node, "Name", name) || name.empty()) continue;
-    TFile* file = data.Files().Add(*id, name);
+    // One pass over the attributes (names are unique, checked when parsing): the hot loop of
+    // a large definition.
+    const char* idText = nullptr;
+    const char* name = nullptr;
+    const char* versionText = nullptr;
+    const char* others = nullptr;
+    const char* platformText = nullptr;
+    const char* company = nullptr;
+    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+      const char* key = attr.name();
+      switch (key[0]) {
+        case 'I': if (std::strcmp(key, "Id") == 0) idText = attr.value(); break;
+        case 'N': if (std::strcmp(key, "Name") == 0) name = attr.value(); break;
+        case 'V': if (std::strcmp(key, "Version") == 0) versionText = attr.value(); break;
+        case 'O': if (std::strcmp(key, "OtherVersions") == 0) others = attr.value(); break;
+        case 'P': if (std::strcmp(key, "Platform") == 0) platformText = attr.value(); break;
+        case 'C': if (std::strcmp(key, "Company") == 0) company = attr.value(); break;
+        default: break;
+      }
+    }
+    const std::optional<int32_t> id = idText ? ParseInt(idText) : std::nullopt;
+    if (!id || !name || !*name) continue;
+    TFile* file = data.Files().Add(*id, ToWide(name));
     if (!file) continue;
     TVersion version;
-    if (AttrVersion(node, "Version", version)) file->AddVersion(version, true);
-    if (const pugi::xml_attribute others = node.attribute("OtherVersions")) {
-      ForEachListItem(others.value(), [file](std::string_view item) {
+    if (versionText && ParseVersion(versionText, version)) file->AddVersion(version, true);
+    if (others) {
+      ForEachListItem(others, [file](std::string_view item) {
         TVersion other;
-        if (StrToVersion(Utf8ToWide(item), other, -1)) file->AddVersion(other, false);
+        if (ParseVersion(item, other)) file->AddVersion(other, false);
       });
     }
-    if (const std::optional<int32_t> platform = AttrInt(node, "Platform"); platform && *platform >= 0 && *platform <= 6)
+    if (const std::optional<int32_t> platform = platformText ? ParseInt(platformText) : std::nullopt;
+        platform && *platform >= 0 && *platform <= 6) {
       file->SetPlatform_(*platform);
-    std::wstring company;
-    if (AttrText(node, "Company", company)) file->SetCompany(company);
+    }
+    if (company) file->SetCompany(ToWide(company));
     file->SetDisplayName(EntryText(node));
   }
 }

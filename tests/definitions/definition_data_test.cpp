@@ -66,6 +66,36 @@ TEST(DefinitionData, FilesIndexFollowsAddAndClear) {
   EXPECT_NE(files.Add(1, L"again.dll"), nullptr);
 }
 
+// The index against a plain scan of the list, across many growths and repeated names.
+TEST(DefinitionData, FilesIndexAgreesWithAScan) {
+  TDefinitionData data;
+  TFiles& files = data.Files();
+  for (int i = 0; i < 5000; ++i) {
+    std::wstring name = L"f" + std::to_wstring(i % 700) + L".dll";
+    if (i % 2) name = UpperCase(name);
+    TFile* file = files.Add(i * 65536 + i, name);  // ids with large strides
+    ASSERT_NE(file, nullptr);
+    if (i % 5) file->SetVersion(TVersion{1, 0, 0, i});
+    file->SetPlatform_(i % 3);
+  }
+  EXPECT_EQ(files.Add(3 * 65536 + 3, L"again.dll"), nullptr);
+  auto scan = [&files](const std::wstring& name, int32_t platform) -> TFile* {
+    for (int i = 0; i < files.Count(); ++i) {
+      TFile* f = files.GetItem(i);
+      if (SameText(f->Name(), name) && (!f->VersionUsed() || platform < 0 || f->Platform_() == platform)) return f;
+    }
+    return nullptr;
+  };
+  for (int n = 0; n < 702; ++n) {
+    const std::wstring name = L"F" + std::to_wstring(n) + L".Dll";
+    for (int32_t platform = -1; platform <= 3; ++platform) {
+      ASSERT_EQ(files.Find(name, platform), scan(name, platform)) << n << " " << platform;
+    }
+  }
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(files.FindById(i * 65536 + i), files.GetItem(i));
+  EXPECT_EQ(files.FindById(1), nullptr);
+}
+
 TEST(DefinitionData, FileVersionsAndCompany) {
   TDefinitionData data;
   TFile* f = data.Files().Add(1, L"nwcan32.dll");

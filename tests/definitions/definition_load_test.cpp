@@ -285,6 +285,33 @@ TEST(DefinitionLoad, FilesEntriesVersionsAndSkips) {
   EXPECT_EQ(files.Find(L"badid.dll"), nullptr);
 }
 
+// Versions are read as StrToVersion with default -1 reads them, whatever their form.
+TEST(DefinitionLoad, VersionTextsAsStrToVersionReadsThem) {
+  const char* texts[] = {"1.2.3.4",          "0.0.0.0",         "007.01.2.0003",    "999999999.1.1.1",
+                         "4294967296.0.0.0", "2147483648.0.0.0", "1.2.3.4.5",       "1.2.3.4.",
+                         "1..2.3.4",         ".4.3.2.1.",        "+1.2.3.4",        "-2.0.0.0",
+                         "-1.0.0.0",         " 1.2.3.4",         "1.2.3.4 ",        "1.2.3",
+                         "1.2.3.x",          "4.x.2.1",          "1.2.3.4x",        "",
+                         "....",             "1.2.3.4.x",        "1234567890.1.2.3", "1.2.3.Ã©"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TDefinitionData data;
+    std::wstring message;
+    ASSERT_TRUE(LoadText(DefinitionXml(std::string("<Files><File Id=\"1\" Name=\"a.dll\" Version=\"") + text +
+                                       "\"/></Files><Drivers><Driver File=\"1\" Version=\"" + text +
+                                       "\"/></Drivers>"),
+                         data, message));
+    TVersion expected;
+    const bool ok = StrToVersion(Utf8ToWide(text), expected, -1);
+    const TFile* file = data.Files().GetItem(0);
+    EXPECT_EQ(file->VersionUsed(), ok);
+    if (ok) {
+      EXPECT_TRUE(Same(file->Version(), expected)) << WideToUtf8(VersionToString(file->Version()));
+    }
+    EXPECT_TRUE(Same(data.Drivers().GetItem(0)->Version(), ok ? expected : V(0, 0, 0, 0)));
+  }
+}
+
 TEST(DefinitionLoad, SameNameOnTwoPlatformsIsToldApart) {
   const std::string xml = DefinitionXml(
       "<Files>"
