@@ -370,7 +370,12 @@ void TNaloButton::RepaintButtonsOfParent() {
 }
 
 void TNaloButton::CommandNotify(WORD code) {
-  if (code == BN_CLICKED) Click();
+  if (code != BN_CLICKED) return;
+  // As a dialog's button: its modal result ends the form's modal run.
+  if (modalResult_ != 0) {
+    if (Form* form = FormOf(this)) form->SetModalResult(modalResult_);
+  }
+  Click();
 }
 
 bool TNaloButton::DrawItem(const DRAWITEMSTRUCT& item) {

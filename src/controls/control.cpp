@@ -129,6 +129,18 @@ void Control::SetColor(TColor color) {
   ColorChanged();
 }
 
+void Control::SetHint(const std::wstring& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  HintChanged();
+}
+
+void Control::SetShowHint(bool show) {
+  if (show == showHint_) return;
+  showHint_ = show;
+  HintChanged();
+}
+
 void Control::SetParentFont(bool parentFont) {
   parentFont_ = parentFont;
   if (parentFont_) ParentFontChanged();
@@ -278,6 +290,7 @@ void WinControl::HandleNeeded() {
   }
   ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
   HandleCreated();
+  if (ShowHint()) HintChanged();
   for (Control* child : std::vector<Control*>(children_)) {
     if (child->IsWindowed()) static_cast<WinControl*>(child)->HandleNeeded();
   }
@@ -437,6 +450,13 @@ void WinControl::EnabledChanged() {
 void WinControl::CaptionChanged() {
   if (hwnd_) ::SetWindowTextW(hwnd_.get(), Caption().c_str());
   Invalidate();
+}
+
+void WinControl::HintChanged() {
+  if (!HandleAllocated()) return;
+  if (Form* form = FormOf(this)) {
+    if (form != this) form->UpdateHint(*this);
+  }
 }
 
 void WinControl::FontChanged() {
@@ -681,8 +701,80 @@ void Form::ShowForm() {
   }
 }
 
+Form* FormOf(Control* control) {
+  for (Control* c = control; c; c = c->Parent()) {
+    if (auto* form = dynamic_cast<Form*>(c)) return form;
+  }
+  return nullptr;
+}
+
+void Form::UpdateHint(WinControl& control) {
+  if (!HandleAllocated() || !control.HandleAllocated()) return;
+  if (!tooltip_) {
+    tooltip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                                     Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    if (!tooltip_) return;
+  }
+  TOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = Handle();
+  info.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+  std::wstring text = control.Hint();
+  info.lpszText = text.data();
+  const bool known = ::SendMessageW(tooltip_.get(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)) != FALSE;
+  info.lpszText = text.data();
+  if (!control.ShowHint() || text.empty()) {
+    if (known) ::SendMessageW(tooltip_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  } else if (known) {
+    ::SendMessageW(tooltip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+  } else {
+    ::SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+}
+
+namespace {
+
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(param);
+  if (window != search->first && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) search->second->push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+int Form::ShowModal() {
+  modalResult_ = 0;
+  modal_ = true;
+  // Disable the thread's other top-level windows while the form runs.
+  std::vector<HWND> disabled;
+  HandleNeeded();
+  std::pair<HWND, std::vector<HWND>*> search(Handle(), &disabled);
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CollectEnabledWindow, reinterpret_cast<LPARAM>(&search));
+  for (HWND w : disabled) ::EnableWindow(w, FALSE);
+  ShowForm();
+  MSG msg;
+  while (modalResult_ == 0 && HandleAllocated() && ::IsWindowVisible(Handle())) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
+      if (modalResult_ == 0) modalResult_ = 2;
+      break;
+    }
+    if (::IsDialogMessageW(Handle(), &msg)) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  for (HWND w : disabled) ::EnableWindow(w, TRUE);
+  Hide();
+  if (!disabled.empty()) ::SetActiveWindow(disabled.front());
+  modal_ = false;
+  return modalResult_;
+}
+
 void Form::Close() {
   if (OnCloseQuery && !OnCloseQuery(*this)) return;
+  if (modal_ && modalResult_ == 0) modalResult_ = 2;
   if (OnClose) OnClose(*this);
   SetVisible(false);
   if (mainForm_) ::PostQuitMessage(0);

@@ -71,6 +71,12 @@ class Control {
   TColor Color() const { return color_; }
   void SetColor(TColor color);
 
+  // Tooltip text; shown for windowed controls on a form while ShowHint is set.
+  const std::wstring& Hint() const { return hint_; }
+  void SetHint(const std::wstring& hint);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool show);
+
   // The font; changing it switches ParentFont off.
   Font& GetFont() { return font_; }
   const Font& GetFont() const { return font_; }
@@ -125,6 +131,7 @@ class Control {
   virtual void CaptionChanged() { Invalidate(); }
   virtual void FontChanged() { Invalidate(); }
   virtual void ColorChanged() { Invalidate(); }
+  virtual void HintChanged() {}
 
   // Sets bounds without recording them as the anchoring origin (used by alignment).
   void SetBoundsInternal(const Rect& r);
@@ -145,6 +152,8 @@ class Control {
   bool enabled_ = true;
   std::wstring caption_;
   TColor color_ = kClBtnFace;
+  std::wstring hint_;
+  bool showHint_ = false;
   Font font_;
   bool parentFont_ = true;
   bool applyingParentFont_ = false;
@@ -216,6 +225,7 @@ class WinControl : public Control {
   void EnabledChanged() override;
   void CaptionChanged() override;
   void FontChanged() override;
+  void HintChanged() override;
 
   bool IsOwnClass() const { return ownClass_; }
 
@@ -262,6 +272,16 @@ class Form : public WinControl {
   // The loop ends when this form closes.
   void SetMainForm(bool value) { mainForm_ = value; }
 
+  // Shows the form modally (other top-level windows of the thread disabled) until
+  // ModalResult becomes non-zero or the form closes (ModalResult 2, Cancel). Returns it.
+  int ShowModal();
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+
+  // Registers or updates the tooltip of a windowed control on this form.
+  void UpdateHint(WinControl& control);
+  HWND TooltipWindow() const { return tooltip_.get(); }
+
   std::function<bool(Form&)> OnCloseQuery;  // false keeps the form open
   std::function<void(Form&)> OnClose;
 
@@ -277,10 +297,16 @@ class Form : public WinControl {
 
  private:
   int pixelsPerInch_ = 96;
+  int modalResult_ = 0;
+  bool modal_ = false;
+  UniqueWindow tooltip_;
   Size clientSize_{400, 300};
   bool mainForm_ = false;
   bool syncingBounds_ = false;
 };
+
+// The form a control is on, or nullptr.
+Form* FormOf(Control* control);
 
 // Creates a control, hands it to its owner and finishes its construction.
 template <typename T, typename... Args>

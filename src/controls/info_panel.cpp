@@ -288,7 +288,7 @@ void TNaloInfoPanel::SetShowAdvancedHint(bool show) {
   if (show == m_fShowAdvHint) return;
   m_fShowAdvHint = show;
   if (show) {
-    showHint_ = false;
+    SetShowHint(false);
   } else {
     HideAdvancedHint();
   }

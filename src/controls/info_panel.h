@@ -142,8 +142,6 @@ class TNaloInfoPanel : public GraphicControl {
   bool ShowAdvancedHint() const { return m_fShowAdvHint; }
   // On: the standard hint goes off. Off: the advanced hint is hidden.
   void SetShowAdvancedHint(bool show);
-  bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool show) { showHint_ = show; }
 
   // The hint window while it is shown (nullptr otherwise) and its text.
   HWND HintWindow() const { return m_wndHint.get(); }
@@ -172,7 +170,6 @@ class TNaloInfoPanel : public GraphicControl {
   std::unique_ptr<TNaloInfoStrings> m_Strings;
   UniqueWindow m_wndHint;
   bool m_fShowAdvHint = false;
-  bool showHint_ = false;
   std::wstring m_sAdvHint;
   InfoPanelLayout lastLayout_;
 };

@@ -1,19 +1,17 @@
 #include "controls/control.h"
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include "controls/bevel.h"
 #include "controls/button.h"
+#include "controls/panel.h"
 #include "controls_test_support.h"
 
 namespace nalo {
 namespace {
-
-// A windowed panel of the layer's own class that paints a solid colour.
-class Panel : public WinControl {
- public:
-  explicit Panel(WinControl* parent) : WinControl(parent) {}
-};
 
 TEST(ControlLayerTest, AlignedChildrenFillTheParentInOrder) {
   auto form = test::MakeForm(400, 300);
@@ -122,6 +120,45 @@ TEST(ControlLayerTest, ChildScalesWithForm) {
   EXPECT_EQ(form->GetFont().Height(), MulDivRound(fontHeight, 3, 2));
   EXPECT_EQ(button->GetFont().Height(), form->GetFont().Height());
   EXPECT_EQ(button->PixelsPerInch(), form->CurrentPixelsPerInch());
+}
+
+}  // namespace
+}  // namespace nalo
+
+namespace nalo {
+namespace {
+
+TEST(ControlLayerTest, ModalFormEndsWithTheButtonsModalResult) {
+  auto owner = test::MakeForm();
+  owner->ShowForm();
+  Form dialog;
+  dialog.SetClientSize(200, 100);
+  auto* ok = New<TNaloButton>(dialog, &dialog);
+  ok->SetModalResult(1);
+  ok->SetBounds(10, 10, 75, 23);
+  bool ownerEnabledDuringClick = true;
+  ok->OnClick = [&](Control&) { ownerEnabledDuringClick = ::IsWindowEnabled(owner->Handle()) != FALSE; };
+  // The click is posted, so it arrives inside the modal loop.
+  ::PostMessageW(ok->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog.ShowModal(), 1);
+  EXPECT_FALSE(ownerEnabledDuringClick);
+  EXPECT_FALSE(::IsWindowVisible(dialog.Handle()));
+  EXPECT_TRUE(::IsWindowEnabled(owner->Handle()));
+  // Closing the dialog counts as Cancel.
+  ::PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(dialog.ShowModal(), 2);
+}
+
+TEST(ControlLayerTest, HintsOfWindowedControlsReachTheFormsTooltip) {
+  auto form = test::MakeForm();
+  auto* button = New<TNaloButton>(*form, form.get());
+  button->SetHint(L"Goes to the next page");
+  button->SetShowHint(true);
+  HWND tooltip = form->TooltipWindow();
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  button->SetShowHint(false);
+  EXPECT_EQ(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
 }  // namespace
