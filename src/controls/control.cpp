@@ -430,6 +430,29 @@ void WinControl::SetFocus() {
   if (HandleAllocated()) ::SetFocus(hwnd_.get());
 }
 
+bool WinControl::ContainsFocus() const {
+  if (!hwnd_) return false;
+  HWND focus = ::GetFocus();
+  return focus && (focus == hwnd_.get() || ::IsChild(hwnd_.get(), focus));
+}
+
+bool WinControl::SelectFirst() {
+  if (!HandleAllocated()) return false;
+  HWND first = ::GetNextDlgTabItem(hwnd_.get(), nullptr, FALSE);
+  if (!first || (first != hwnd_.get() && !::IsChild(hwnd_.get(), first))) return false;
+  ::SetFocus(first);
+  return ::GetFocus() == first;
+}
+
+void WinControl::BringToFront() {
+  if (Parent()) {
+    auto& siblings = Parent()->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), static_cast<Control*>(this));
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+  }
+  if (hwnd_) ::SetWindowPos(hwnd_.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void WinControl::BoundsChanged(const Rect&) {
   if (hwnd_) {
     const Rect& b = Bounds();

@@ -191,6 +191,12 @@ class WinControl : public Control {
 
   bool Focused() const;
   void SetFocus();
+  // The focused window is this control's window or lies inside it.
+  bool ContainsFocus() const;
+  // Focuses the first tab stop inside this control; false when there is none.
+  bool SelectFirst();
+  // Moves the control to the top of its siblings (window z-order and painting order).
+  void BringToFront();
 
   // Message handling; derived controls override and call the base for the rest.
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);

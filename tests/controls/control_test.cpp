@@ -8,6 +8,7 @@
 #include "controls/bevel.h"
 #include "controls/button.h"
 #include "controls/panel.h"
+#include "controls/timer.h"
 #include "controls_test_support.h"
 
 namespace nalo {
@@ -159,6 +160,46 @@ TEST(ControlLayerTest, HintsOfWindowedControlsReachTheFormsTooltip) {
   EXPECT_EQ(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
   button->SetShowHint(false);
   EXPECT_EQ(::SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace nalo
+
+namespace nalo {
+namespace {
+
+TEST(ControlLayerTest, BringToFrontAndFocusInsideAContainer) {
+  auto form = test::MakeForm();
+  form->ShowForm();
+  auto* first = New<Panel>(*form, form.get());
+  auto* second = New<Panel>(*form, form.get());
+  first->SetBounds(0, 0, 100, 100);
+  second->SetBounds(0, 0, 100, 100);
+  first->BringToFront();
+  EXPECT_EQ(form->Children().back(), first);
+  EXPECT_EQ(::GetWindow(form->Handle(), GW_CHILD), first->Handle());
+  auto* button = New<TNaloButton>(*form, second);
+  button->SetBounds(5, 5, 75, 23);
+  ASSERT_TRUE(second->SelectFirst());
+  EXPECT_TRUE(button->Focused());
+  EXPECT_TRUE(second->ContainsFocus());
+  EXPECT_FALSE(first->ContainsFocus());
+  EXPECT_FALSE(first->SelectFirst());  // nothing to focus
+  form->Hide();
+}
+
+TEST(ControlLayerTest, TimerTicksThroughTheMessageLoop) {
+  Timer timer;
+  int ticks = 0;
+  timer.OnTimer = [&](Timer& t) {
+    if (++ticks == 2) t.SetEnabled(false);
+  };
+  timer.SetInterval(1);
+  timer.SetEnabled(true);
+  MSG msg;
+  // Ends after the second tick, when the handler switches the timer off.
+  while (timer.Enabled() && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  EXPECT_EQ(ticks, 2);
 }
 
 }  // namespace
