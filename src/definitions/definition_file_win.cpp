@@ -1,11 +1,11 @@
 #include "definitions/definition_file_win.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <vector>
 
 #include "definitions/file_date_win.h"
+#include "platform/environment.h"
 
 namespace nalo {
 
@@ -24,18 +24,10 @@ std::wstring ProgramFolder() {
   }
 }
 
-// Adapter until the special-folder routine of the platform layer is in: the user's
-// application data folder (CSIDL_APPDATA) without trailing separator, or empty.
-std::wstring ApplicationDataFolderFromShell() {
-  wchar_t path[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-  return path;
-}
-
 }  // namespace
 
 DefinitionEnvironment SystemDefinitionEnvironment() {
-  return DefinitionEnvironment{ProgramFolder(), ApplicationDataFolderFromShell(), WindowsFileDateServices()};
+  return DefinitionEnvironment{ProgramFolder(), Environment::GetFolderPath(sfApplicationData), WindowsFileDateServices()};
 }
 
 bool LoadDefinitionFile(const std::wstring& fileName, TDefinitionData& data, std::wstring& message) {
