@@ -381,6 +381,17 @@ void WinControl::PaintGraphicChildren(HDC dc) {
 }
 
 void WinControl::PaintTo(HDC dc, int x, int y) {
+  if (!ownClass_) {
+    // System controls may set their own clipping in device units, which would miss an
+    // offset viewport: let them print into a bitmap of their own and copy that.
+    const Size client = ClientSize();
+    MemoryBitmap own(client.cx, client.cy);
+    if (!own.Valid() || !hwnd_) return;
+    ::BitBlt(own.Dc(), 0, 0, client.cx, client.cy, dc, x, y, SRCCOPY);
+    ::SendMessageW(hwnd_.get(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own.Dc()), PRF_CLIENT | PRF_ERASEBKGND);
+    ::BitBlt(dc, x, y, client.cx, client.cy, own.Dc(), 0, 0, SRCCOPY);
+    return;
+  }
   DcState state(dc);
   POINT old;
   ::OffsetViewportOrgEx(dc, x, y, &old);
@@ -601,6 +612,17 @@ LRESULT WinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      if (WinControl* child = FindChildByHandle(reinterpret_cast<HWND>(lParam))) {
+        if (HBRUSH brush = child->ControlColor(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      captureControl_ = nullptr;
+      break;
     case WM_NOTIFY: {
       const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
       if (nm) {

@@ -223,6 +223,8 @@ class WinControl : public Control {
   virtual void CommandNotify(WORD /*code*/) {}
   virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
   virtual bool NotifyReflected(const NMHDR&, LRESULT&) { return false; }
+  // Background brush for a child system control (WM_CTLCOLOR*); nullptr for the default.
+  virtual HBRUSH ControlColor(HDC) { return nullptr; }
 
   LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -18,4 +18,27 @@ void Panel::BoundsChanged(const Rect& old) {
   if (OnResize && (old.Width() != Width() || old.Height() != Height())) OnResize(*this);
 }
 
+void SystemControl::SetParentColor(bool value) {
+  if (value == parentColor_) return;
+  parentColor_ = value;
+  Invalidate();
+}
+
+void SystemControl::ColorChanged() {
+  parentColor_ = false;
+  Invalidate();
+}
+
+HBRUSH SystemControl::ControlColor(HDC dc) {
+  const TColor color = (parentColor_ && Parent()) ? Parent()->Color() : Color();
+  const COLORREF rgb = ColorToRGB(color);
+  if (!brush_ || brushColor_ != rgb) {
+    brush_.reset(::CreateSolidBrush(rgb));
+    brushColor_ = rgb;
+  }
+  ::SetBkColor(dc, rgb);
+  ::SetTextColor(dc, ColorToRGB(GetFont().Color()));
+  return static_cast<HBRUSH>(brush_.get());
+}
+
 }  // namespace nalo

@@ -45,6 +45,11 @@ class SystemControl : public WinControl {
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return ::SendMessageW(Handle(), message, wParam, lParam); }
 
+  // Static texts, check boxes and radio buttons draw on the parent's colour (default) or
+  // on their own Color; the text takes the font's colour.
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool value);
+
  protected:
   void GetCreateParams(CreateParams& params) override {
     params.className = className_;
@@ -55,8 +60,13 @@ class SystemControl : public WinControl {
     if (OnCommand) OnCommand(*this, code);
   }
   bool NotifyReflected(const NMHDR& header, LRESULT& result) override { return OnNotify && OnNotify(*this, header, result); }
+  HBRUSH ControlColor(HDC dc) override;
+  void ColorChanged() override;
 
  private:
+  bool parentColor_ = true;
+  UniqueGdiObject brush_;
+  COLORREF brushColor_ = CLR_INVALID;
   std::wstring className_;
   DWORD style_;
   DWORD exStyle_;

@@ -7,6 +7,7 @@
 
 #include "controls/bevel.h"
 #include "controls/button.h"
+#include "controls/label.h"
 #include "controls/panel.h"
 #include "controls/timer.h"
 #include "controls_test_support.h"
@@ -200,6 +201,51 @@ TEST(ControlLayerTest, TimerTicksThroughTheMessageLoop) {
   // Ends after the second tick, when the handler switches the timer off.
   while (timer.Enabled() && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
   EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+}  // namespace nalo
+
+namespace nalo {
+namespace {
+
+TEST(ControlLayerTest, StaticTextDrawsOnItsParentsColour) {
+  auto form = test::MakeForm(200, 100);
+  auto* page = New<Panel>(*form, form.get());
+  page->SetBounds(0, 0, 200, 100);
+  page->SetColor(kClWhite);
+  auto* text = New<SystemControl>(*form, page, L"STATIC", SS_LEFT);
+  text->SetBounds(10, 10, 150, 30);
+  text->SetCaption(L"x");
+  MemoryBitmap b(200, 100);
+  b.Fill(RGB(1, 2, 3));
+  form->PaintTo(b.Dc(), 0, 0);
+  EXPECT_EQ(b.Pixel(150, 35), RGB(255, 255, 255));  // the static's empty area
+  text->SetColor(MakeColor(0, 0, 200));
+  EXPECT_FALSE(text->ParentColor());
+  form->PaintTo(b.Dc(), 0, 0);
+  EXPECT_EQ(b.Pixel(150, 35), RGB(0, 0, 200));
+  EXPECT_EQ(b.Pixel(9, 35), RGB(255, 255, 255));  // only within the static
+}
+
+TEST(ControlLayerTest, LabelCutsWithAnEllipsis) {
+  auto form = test::MakeForm(300, 100);
+  form->SetColor(kClWhite);
+  auto* label = New<Label>(*form, form.get());
+  label->SetBounds(0, 0, 60, 16);
+  label->SetCaption(L"A rather long text that does not fit");
+  label->SetEllipsis(Ellipsis::kEnd);
+  auto full = std::make_unique<MemoryBitmap>(300, 16);
+  full->Fill(RGB(255, 255, 255));
+  label->PaintTo(full->Dc(), 0, 0);
+  // Nothing is drawn beyond the label, and "..." ends it: the last drawn column is near the edge.
+  for (int x = 60; x < 300; ++x) {
+    for (int y = 0; y < 16; ++y) ASSERT_EQ(full->Pixel(x, y), RGB(255, 255, 255));
+  }
+  EXPECT_TRUE(label->DrawFlags() & DT_END_ELLIPSIS);
+  label->SetWordWrap(true);
+  EXPECT_TRUE(label->DrawFlags() & DT_WORDBREAK);
+  EXPECT_FALSE(label->DrawFlags() & DT_SINGLELINE);
 }
 
 }  // namespace
