@@ -250,3 +250,35 @@ TEST(ControlLayerTest, LabelCutsWithAnEllipsis) {
 
 }  // namespace
 }  // namespace nalo
+
+namespace nalo {
+namespace {
+
+TEST(ControlLayerTest, WrappedLabelCutsItsLastVisibleLine) {
+  auto form = test::MakeForm(300, 100);
+  auto* label = New<Label>(*form, form.get());
+  label->SetWordWrap(true);
+  label->SetEllipsis(Ellipsis::kEnd);
+  label->SetCaption(L"one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
+  label->SetBounds(0, 0, 80, 30);
+  MemoryBitmap probe(10, 10);
+  ::SelectObject(probe.Dc(), label->GetFont().Handle());
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(probe.Dc(), &tm);
+  label->SetHeight(tm.tmHeight * 2 + tm.tmHeight / 2);  // two and a half lines
+  MemoryBitmap b(80, label->Height());
+  b.Fill(RGB(255, 255, 255));
+  label->PaintTo(b.Dc(), 0, 0);
+  // No pixel of a third line: the rows below two lines stay blank.
+  for (int y = tm.tmHeight * 2; y < label->Height(); ++y) {
+    for (int x = 0; x < 80; ++x) ASSERT_EQ(b.Pixel(x, y), RGB(255, 255, 255)) << x << "," << y;
+  }
+  bool secondLineDrawn = false;
+  for (int x = 0; x < 80 && !secondLineDrawn; ++x) {
+    for (int y = tm.tmHeight; y < tm.tmHeight * 2; ++y) secondLineDrawn |= b.Pixel(x, y) != RGB(255, 255, 255);
+  }
+  EXPECT_TRUE(secondLineDrawn);
+}
+
+}  // namespace
+}  // namespace nalo

@@ -11,6 +11,8 @@
 #include "controls/control.h"
 #include "controls/gradient.h"
 #include "controls/info_panel.h"
+#include "controls/label.h"
+#include "controls/panel.h"
 #include "controls/picture.h"
 #include "controls/shape.h"
 
@@ -19,20 +21,12 @@ using namespace nalo;
 namespace {
 
 // One line of text, for the gallery's headings.
-class TextLabel : public GraphicControl {
+class TextLabel : public Label {
  public:
-  TextLabel(WinControl* parent, const std::wstring& text, int x, int y, int width = 200) : GraphicControl(parent) {
+  TextLabel(WinControl* parent, const std::wstring& text, int x, int y, int width = 200) : Label(parent) {
     SetCaption(text);
     SetBounds(x, y, width, 16);
-  }
-
- protected:
-  void Paint(HDC dc) override {
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SelectObject(dc, GetFont().Handle());
-    ::SetTextColor(dc, ColorToRGB(GetFont().Color()));
-    RECT r{0, 0, Width(), Height()};
-    ::DrawTextW(dc, Caption().c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    SetEllipsis(Ellipsis::kEnd);
   }
 };
 
@@ -233,7 +227,58 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   auto* plain = New<TNaloInfoPanel>(form, &form);
   plain->SetBounds(780, 566, 200, 65);
 
+  // Layout: aligned regions like a wizard's, anchored bar buttons, system controls on a page.
+  New<TextLabel>(form, &form, L"Alignment, anchors, system controls", 700, 8, 290);
+  auto* frame = New<Panel>(form, &form);
+  frame->SetBounds(700, 28, 290, 228);
+  auto* steps = New<Panel>(form, frame);
+  steps->SetBounds(0, 0, 70, 10);
+  steps->SetAlign(alLeft);
+  steps->SetColor(MakeColor(63, 4, 4));
+  auto* bar = New<Panel>(form, frame);
+  bar->SetBounds(0, 0, 10, 40);
+  bar->SetAlign(alBottom);
+  auto* title = New<Panel>(form, frame);
+  title->SetBounds(0, 0, 10, 36);
+  title->SetAlign(alTop);
+  title->SetColor(kClWhite);
+  auto* titleText = New<TextLabel>(form, title, L"Select Features", 8, 8, 200);
+  titleText->GetFont().SetStyle(fsBold);
+  titleText->GetFont().SetColor(1578458);
+  auto* page = New<Panel>(form, frame);
+  page->SetAlign(alClient);
+  page->SetColor(kClWhite);
+  auto* pageBevel = New<TNaloBevel>(form, page);
+  pageBevel->SetBounds(6, 6, 208, 134);
+  pageBevel->SetAnchors(akLeft | akTop | akRight | akBottom);
+  auto* text = New<SystemControl>(form, page, L"STATIC", SS_LEFT);
+  text->SetBounds(14, 14, 190, 16);
+  text->SetCaption(L"A static text on the white page");
+  auto* check = New<SystemControl>(form, page, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP);
+  check->SetBounds(14, 36, 190, 18);
+  check->SetCaption(L"Update automatically");
+  check->Send(BM_SETCHECK, BST_CHECKED);
+  auto* path = New<Label>(form, page);
+  path->SetBounds(14, 60, 190, 16);
+  path->SetCaption(L"C:\\Program Files (x86)\\Nalowerk\\NALO-ZerArez\\2.0\\Data\\Data.def");
+  path->SetEllipsis(Ellipsis::kPath);
+  auto* wrap = New<Label>(form, page);
+  wrap->SetBounds(14, 82, 190, 44);
+  wrap->SetWordWrap(true);
+  wrap->SetEllipsis(Ellipsis::kEnd);
+  wrap->SetCaption(L"This program can be used to analyze installed files, software products, drivers, and registry entries.");
+  auto* next = New<TNaloButton>(form, bar);
+  next->SetBounds(290 - 8 - 70 - 5 - 75, 7, 75, 27);
+  next->SetCaption(L"&Next >");
+  next->SetAnchors(akRight | akTop);
+  auto* close = New<TNaloButton>(form, bar);
+  close->SetBounds(290 - 8 - 70, 7, 70, 27);
+  close->SetCaption(L"&Close");
+  close->SetAnchors(akRight | akTop);
+
   form.ShowForm();
+  // Grow the frame after the fact: the page stretches, the bar buttons keep to the right.
+  frame->SetBounds(700, 28, 290, 248);
   TNaloButton::SetVisualStylesAllowed(true);
   AddHotButton(form, hot);
   AddHotButton(form, hotGradient);
