@@ -1,9 +1,61 @@
 #include "controls/picture.h"
 
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <vector>
+
 namespace nalo {
+
+namespace {
+
+// {cacaf262-9370-4615-a13b-9f5539da4c0a}
+constexpr CLSID kClsidWicImagingFactory = {0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
+// {6fddc324-4e03-4bfe-b185-3d77768dc910}
+constexpr GUID kWicPixelFormat32bppPBGRA = {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x10}};
+
+// Holds one COM interface reference.
+template <typename T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  ~ComRef() {
+    if (p_) p_->Release();
+  }
+  T* get() const { return p_; }
+  T** put() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+    return &p_;
+  }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// COM for the scope when the thread has not initialised it yet.
+class ScopedComInit {
+ public:
+  ScopedComInit() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ScopedComInit(const ScopedComInit&) = delete;
+  ScopedComInit& operator=(const ScopedComInit&) = delete;
+  ~ScopedComInit() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+
+ private:
+  HRESULT result_;
+};
+
+}  // namespace
 
 void Picture::Assign(HBITMAP bitmap) {
   bitmap_.reset(bitmap);
+  hasAlpha_ = false;
   size_ = {};
   if (bitmap) {
     BITMAP bm{};
@@ -27,8 +79,88 @@ bool Picture::LoadFromResource(HINSTANCE module, const wchar_t* name) {
   return true;
 }
 
+bool Picture::LoadFromMemory(const void* data, size_t sizeBytes) {
+  if (!data || sizeBytes == 0 || sizeBytes > 0x7FFFFFFF) return false;
+  ScopedComInit com;
+  ComRef<IWICImagingFactory> factory;
+  if (FAILED(::CoCreateInstance(kClsidWicImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                                reinterpret_cast<void**>(factory.put())))) {
+    return false;
+  }
+  ComRef<IWICStream> stream;
+  if (FAILED(factory->CreateStream(stream.put())) ||
+      FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(sizeBytes)))) {
+    return false;
+  }
+  ComRef<IWICBitmapDecoder> decoder;
+  if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnLoad, decoder.put()))) return false;
+  ComRef<IWICBitmapFrameDecode> frame;
+  if (FAILED(decoder->GetFrame(0, frame.put()))) return false;
+  ComRef<IWICFormatConverter> converter;
+  if (FAILED(factory->CreateFormatConverter(converter.put())) ||
+      FAILED(converter->Initialize(frame.get(), kWicPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom))) {
+    return false;
+  }
+  UINT width = 0, height = 0;
+  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = static_cast<LONG>(width);
+  bi.bmiHeader.biHeight = -static_cast<LONG>(height);
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueGdiObject bitmap(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return false;
+  const UINT stride = width * 4;
+  if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) return false;
+  bool alpha = false;
+  const auto* px = static_cast<const std::uint32_t*>(bits);
+  for (size_t i = 0; i < static_cast<size_t>(width) * height && !alpha; ++i) alpha = (px[i] >> 24) != 0xFF;
+  Assign(static_cast<HBITMAP>(bitmap.release()));
+  hasAlpha_ = alpha;
+  return true;
+}
+
+bool Picture::LoadFromFile(const std::wstring& path) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  UniqueFileHandle handle(file);
+  if (!handle) return false;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 64 * 1024 * 1024) return false;
+  std::vector<BYTE> data(static_cast<size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!::ReadFile(handle.get(), data.data(), static_cast<DWORD>(data.size()), &read, nullptr) || read != data.size()) return false;
+  return LoadFromMemory(data.data(), data.size());
+}
+
+void Picture::StretchDraw(HDC dc, const Rect& r) const {
+  if (Empty() || r.IsEmpty()) return;
+  UniqueDc source(::CreateCompatibleDC(dc));
+  if (!source) return;
+  HGDIOBJ old = ::SelectObject(source.get(), bitmap_.get());
+  if (hasAlpha_) {
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::GdiAlphaBlend(dc, r.left, r.top, r.Width(), r.Height(), source.get(), 0, 0, size_.cx, size_.cy, blend);
+  } else {
+    const int oldMode = ::SetStretchBltMode(dc, HALFTONE);
+    POINT origin;
+    ::SetBrushOrgEx(dc, 0, 0, &origin);
+    ::StretchBlt(dc, r.left, r.top, r.Width(), r.Height(), source.get(), 0, 0, size_.cx, size_.cy, SRCCOPY);
+    ::SetStretchBltMode(dc, oldMode);
+    ::SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+  }
+  ::SelectObject(source.get(), old);
+}
+
 void Picture::Draw(HDC dc, int x, int y, bool transparent) const {
   if (Empty()) return;
+  if (hasAlpha_) {
+    StretchDraw(dc, RectOf(x, y, size_.cx, size_.cy));
+    return;
+  }
   UniqueDc source(::CreateCompatibleDC(dc));
   if (!source) return;
   HGDIOBJ oldSource = ::SelectObject(source.get(), bitmap_.get());

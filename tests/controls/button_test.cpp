@@ -252,3 +252,51 @@ TEST(NaloButtonTest, DescriptionScalesWithMargin) {
 
 }  // namespace
 }  // namespace nalo
+
+namespace nalo {
+namespace {
+
+// 4 x 3 PNG with alpha: row 0 opaque red, row 1 blue at alpha 128, row 2 fully transparent.
+const unsigned char kPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x04,
+    0x00, 0x00, 0x00, 0x03, 0x08, 0x06, 0x00, 0x00, 0x00, 0xB4, 0xF4, 0xAE, 0xC6, 0x00, 0x00, 0x00, 0x16, 0x49, 0x44, 0x41,
+    0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x19, 0x33, 0x00, 0x71, 0x03, 0x1A, 0x66, 0x40, 0xC1, 0x00, 0x0A,
+    0x75, 0x11, 0xF1, 0x68, 0xBA, 0x3C, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+TEST(PictureTest, PngWithAlphaIsDrawnBlended) {
+  Picture picture;
+  ASSERT_TRUE(picture.LoadFromMemory(kPng, sizeof(kPng)));
+  EXPECT_EQ(picture.Width(), 4);
+  EXPECT_EQ(picture.Height(), 3);
+  EXPECT_TRUE(picture.HasAlpha());
+  MemoryBitmap b(8, 6);
+  b.Fill(RGB(255, 255, 255));
+  picture.Draw(b.Dc(), 2, 2, true);
+  EXPECT_EQ(b.Pixel(3, 2), RGB(255, 0, 0));
+  const COLORREF half = b.Pixel(3, 3);
+  EXPECT_NEAR(GetBValue(half), 255, 2);
+  EXPECT_NEAR(GetRValue(half), 127, 3);  // white behind half blue
+  EXPECT_EQ(b.Pixel(3, 4), RGB(255, 255, 255));
+  // Stretched over twice the size.
+  MemoryBitmap big(8, 6);
+  big.Fill(RGB(255, 255, 255));
+  picture.StretchDraw(big.Dc(), {0, 0, 8, 6});
+  EXPECT_EQ(big.Pixel(1, 0), RGB(255, 0, 0));
+  EXPECT_EQ(big.Pixel(6, 5), RGB(255, 255, 255));
+}
+
+TEST(PictureTest, UndecodableDataLeavesThePicture) {
+  Picture picture;
+  ASSERT_TRUE(picture.LoadFromMemory(kPng, sizeof(kPng)));
+  for (size_t length : {size_t(0), size_t(8), size_t(40), sizeof(kPng) - 13}) {
+    EXPECT_FALSE(picture.LoadFromMemory(kPng, length)) << length;
+    EXPECT_EQ(picture.Width(), 4);
+  }
+  const unsigned char junk[] = "not a picture at all";
+  EXPECT_FALSE(picture.LoadFromMemory(junk, sizeof(junk)));
+  EXPECT_FALSE(picture.LoadFromFile(L"C:\\does\\not\\exist.png"));
+  EXPECT_FALSE(picture.Empty());
+}
+
+}  // namespace
+}  // namespace nalo
