@@ -84,13 +84,13 @@ std::wstring TFile::GetVersionAsString(int32_t mainVersion, bool includeVersionS
 
 namespace {
 
-size_t FoldedHash(std::wstring_view name) {
+uint32_t FoldedHash(std::wstring_view name) {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a over the folded characters
   for (wchar_t c : name) {
     hash ^= static_cast<uint32_t>(FoldCase(c));
     hash *= 1099511628211ull;
   }
-  return static_cast<size_t>(hash ^ (hash >> 32));
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 // Ids usually run in order: neighbouring ids stay in neighbouring slots (cache friendly),
@@ -100,12 +100,19 @@ size_t IdHash(int32_t id) {
   return static_cast<size_t>(x ^ (x >> 12) ^ (x >> 24));
 }
 
+// At most two thirds full.
+size_t TableSizeFor(size_t count) {
+  size_t size = 64;
+  while (size * 2 < count * 3) size *= 2;
+  return size;
+}
+
 }  // namespace
 
-size_t TFiles::NameSlotOf(std::wstring_view name, size_t hash) const {
+size_t TFiles::NameSlotOf(std::wstring_view name, uint32_t hash) const {
   const size_t mask = byName_.size() - 1;
   size_t slot = hash & mask;
-  while (byName_[slot].first && !(byName_[slot].hash == hash && SameText(byName_[slot].first->Name(), name))) {
+  while (byName_[slot].first && !(byName_[slot].hash == hash && SameText(At(byName_[slot].first)->Name(), name))) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -114,57 +121,62 @@ size_t TFiles::NameSlotOf(std::wstring_view name, size_t hash) const {
 size_t TFiles::IdSlotOf(int32_t id) const {
   const size_t mask = byId_.size() - 1;
   size_t slot = IdHash(id) & mask;
-  while (byId_[slot] && byId_[slot]->ID() != id) slot = (slot + 1) & mask;
+  while (byId_[slot] && At(byId_[slot])->ID() != id) slot = (slot + 1) & mask;
   return slot;
 }
 
 void TFiles::Reserve(size_t count) {
-  size_t size = byId_.empty() ? 64 : byId_.size();
-  while (size < count * 2) size *= 2;
-  if (size != byId_.size()) Grow(size);
   FList.reserve(count);
+  if (TableSizeFor(count) > byId_.size()) Grow(TableSizeFor(count));
 }
 
 void TFiles::Grow(size_t size) {
   std::vector<NameSlot> oldNames(size);
   oldNames.swap(byName_);
-  byId_.assign(size, nullptr);
+  byId_.assign(size, 0);
   for (const NameSlot& entry : oldNames) {
-    if (entry.first) byName_[NameSlotOf(entry.first->Name(), entry.hash)] = entry;
+    if (entry.first) byName_[NameSlotOf(At(entry.first)->Name(), entry.hash)] = entry;
   }
-  for (const auto& file : FList) byId_[IdSlotOf(file->ID())] = file.get();
+  for (size_t i = 0; i < FList.size(); ++i) byId_[IdSlotOf(FList[i]->ID())] = static_cast<uint32_t>(i + 1);
 }
 
 TFile* TFiles::Add(int32_t id, std::wstring name) {
-  if ((FList.size() + 1) * 2 > byId_.size()) Grow(byId_.empty() ? 64 : byId_.size() * 2);
+  if (TableSizeFor(FList.size() + 1) > byId_.size()) Grow(TableSizeFor(FList.size() + 1));
+  // The name's slot is a cache miss in a large table: ask for it before the other work.
+  const uint32_t hash = FoldedHash(name);
+  __builtin_prefetch(&byName_[hash & (byName_.size() - 1)]);
   const size_t idSlot = IdSlotOf(id);
   if (byId_[idSlot]) return nullptr;
-  const size_t hash = FoldedHash(name);
-  const size_t nameSlot = NameSlotOf(name, hash);
   TFile* file = Append(std::make_unique<TFile>(this, id, std::move(name)));
-  byId_[idSlot] = file;
+  const size_t nameSlot = NameSlotOf(file->Name(), hash);
+  const auto index = static_cast<uint32_t>(FList.size());  // 1 + the new entry's index
+  byId_[idSlot] = index;
   NameSlot& entry = byName_[nameSlot];
   if (!entry.first) {
     entry.hash = hash;
-    entry.first = file;
+    entry.first = index;
     file->lastSameName_ = file;
   } else {
-    entry.first->lastSameName_->nextSameName_ = file;
-    entry.first->lastSameName_ = file;
+    TFile* first = At(entry.first);
+    first->lastSameName_->nextSameName_ = file;
+    first->lastSameName_ = file;
   }
   return file;
 }
 
 TFile* TFiles::Find(std::wstring_view name, int32_t platform) const {
   if (byName_.empty()) return nullptr;
-  for (TFile* file = byName_[NameSlotOf(name, FoldedHash(name))].first; file; file = file->nextSameName_) {
+  const uint32_t first = byName_[NameSlotOf(name, FoldedHash(name))].first;
+  for (TFile* file = first ? At(first) : nullptr; file; file = file->nextSameName_) {
     if (!file->VersionUsed() || platform < 0 || file->Platform_() == platform) return file;
   }
   return nullptr;
 }
 
 TFile* TFiles::FindById(int32_t id) const {
-  return byId_.empty() ? nullptr : byId_[IdSlotOf(id)];
+  if (byId_.empty()) return nullptr;
+  const uint32_t index = byId_[IdSlotOf(id)];
+  return index ? At(index) : nullptr;
 }
 
 void TFiles::Clear() {

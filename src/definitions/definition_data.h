@@ -136,16 +136,19 @@ class TFiles : public TMyCollection<TFile> {
  private:
   // Open-addressing tables (power-of-two sizes, at most half full); nothing is allocated
   // per entry. byName_ holds the first entry of each name, the rest hang off it in order.
+  // Slots hold 1 + the entry's index in the list (0: free) and a part of the name's hash,
+  // eight bytes a slot, so that the tables of a large definition stay in the cache.
   struct NameSlot {
-    size_t hash = 0;
-    TFile* first = nullptr;
+    uint32_t hash = 0;
+    uint32_t first = 0;
   };
   void Grow(size_t size);
-  size_t NameSlotOf(std::wstring_view name, size_t hash) const;
+  size_t NameSlotOf(std::wstring_view name, uint32_t hash) const;
   size_t IdSlotOf(int32_t id) const;
+  TFile* At(uint32_t slotValue) const { return FList[slotValue - 1].get(); }
 
   std::vector<NameSlot> byName_;
-  std::vector<TFile*> byId_;
+  std::vector<uint32_t> byId_;
 };
 
 class TDrivers;

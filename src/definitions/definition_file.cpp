@@ -378,8 +378,10 @@ bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std:
   bool unique = true;
   WalkTree(doc, [&unique](pugi::xml_node node) {
     for (pugi::xml_attribute a = node.first_attribute(); a && unique; a = a.next_attribute()) {
+      const char* name = a.name();
       for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-        if (std::strcmp(a.name(), b.name()) == 0) {
+        const char* other = b.name();
+        if (name[0] == other[0] && std::strcmp(name, other) == 0) {
           unique = false;
           break;
         }
