@@ -72,6 +72,13 @@ class TNaloButton : public WinControl {
   void SetDefault(bool value);
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int value) { modalResult_ = value; }
+  // Escape on the form clicks the cancel button.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool value) { cancel_ = value; }
+  bool IsDefaultButton() const override { return default_; }
+  bool IsCancelButton() const override { return cancel_; }
+  // Clicks the button as the user would (modal result, then OnClick).
+  void PerformClick() { CommandNotify(BN_CLICKED); }
 
   void Enable() { SetEnabled(true); }
   void Disable() { SetEnabled(false); }
@@ -149,6 +156,7 @@ class TNaloButton : public WinControl {
   int dimmingDirection_ = 0;
   bool FActive = false;
   bool default_ = false;
+  bool cancel_ = false;
   int modalResult_ = 0;
 };
 

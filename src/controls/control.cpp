@@ -280,8 +280,11 @@ void WinControl::HandleNeeded() {
   if (Visible()) style |= WS_VISIBLE;
   if (!Enabled()) style |= WS_DISABLED;
   const Rect& b = Bounds();
+  // Child windows get an identifier of their own, so dialog keys can name them.
+  static UINT nextId = 1000;
+  HMENU id = (parentWindow && (style & WS_CHILD)) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextId++)) : nullptr;
   HWND hwnd = ::CreateWindowExW(params.exStyle, ownClass_ ? kOwnClassName : params.className.c_str(), Caption().c_str(), style,
-                                b.left, b.top, b.Width(), b.Height(), parentWindow, nullptr, ::GetModuleHandleW(nullptr),
+                                b.left, b.top, b.Width(), b.Height(), parentWindow, id, ::GetModuleHandleW(nullptr),
                                 ownClass_ ? this : nullptr);
   if (!hwnd) return;
   if (!ownClass_) {
@@ -315,6 +318,16 @@ Size WinControl::ClientSize() const {
     return {r.right, r.bottom};
   }
   return Control::ClientSize();
+}
+
+WinControl* WinControl::FindDescendant(const std::function<bool(WinControl&)>& match) {
+  for (Control* c : children_) {
+    if (!c->IsWindowed()) continue;
+    auto* w = static_cast<WinControl*>(c);
+    if (match(*w)) return w;
+    if (WinControl* found = w->FindDescendant(match)) return found;
+  }
+  return nullptr;
 }
 
 WinControl* WinControl::FindChildByHandle(HWND child) const {
@@ -830,6 +843,34 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case DM_GETDEFID: {
+      // Enter in the form clicks the visible, enabled default button.
+      WinControl* button = FindDescendant([](WinControl& w) { return w.IsDefaultButton() && w.Visible() && w.Enabled(); });
+      if (button && button->HandleAllocated()) return MAKELRESULT(::GetDlgCtrlID(button->Handle()), DC_HASDEFID);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (lParam != 0 && HIWORD(wParam) == BN_CLICKED && ::GetParent(reinterpret_cast<HWND>(lParam)) != Handle()) {
+        // Enter names the default button by its window even when it sits in a container.
+        const HWND window = reinterpret_cast<HWND>(lParam);
+        WinControl* target = FindDescendant([window](WinControl& w) { return w.HandleAllocated() && w.Handle() == window; });
+        if (target && target->Enabled()) target->CommandNotify(BN_CLICKED);
+        return 0;
+      }
+      if (lParam == 0 && HIWORD(wParam) == BN_CLICKED) {
+        // Dialog keys: Escape comes as IDCANCEL, Enter with the default button's identifier,
+        // which the system cannot resolve for buttons inside containers.
+        const WORD id = LOWORD(wParam);
+        WinControl* target = FindDescendant([id](WinControl& w) {
+          if (!w.Visible() || !w.Enabled()) return false;
+          if (id == IDCANCEL) return w.IsCancelButton();
+          if (id == IDOK) return w.IsDefaultButton();
+          return w.HandleAllocated() && ::GetDlgCtrlID(w.Handle()) == id;
+        });
+        if (target) target->CommandNotify(BN_CLICKED);
+        return 0;
+      }
+      break;
     case 0x02E0: {  // WM_DPICHANGED
       ScaleTo(LOWORD(wParam));
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);

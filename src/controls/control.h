@@ -203,6 +203,12 @@ class WinControl : public Control {
 
   // The child windowed control that owns a window handle, or nullptr.
   WinControl* FindChildByHandle(HWND child) const;
+  // The first windowed descendant (depth first, in child order) that matches, or nullptr.
+  WinControl* FindDescendant(const std::function<bool(WinControl&)>& match);
+
+  // Buttons that Enter and Escape click on a form.
+  virtual bool IsDefaultButton() const { return false; }
+  virtual bool IsCancelButton() const { return false; }
 
  protected:
   struct CreateParams {
@@ -239,6 +245,7 @@ class WinControl : public Control {
 
  private:
   friend class Control;
+  friend class Form;
   static LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);

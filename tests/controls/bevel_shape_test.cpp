@@ -59,7 +59,9 @@ TEST(NaloBevelTest, LineShapesDrawWhereTheirNameSays) {
   for (const auto& c : cases) {
     bevel.SetShape(c.shape);
     auto b = test::Render(bevel, kGround);
-    if (c.on.x >= 0) EXPECT_EQ(b->Pixel(c.on.x, c.on.y), line) << c.shape;
+    if (c.on.x >= 0) {
+      EXPECT_EQ(b->Pixel(c.on.x, c.on.y), line) << c.shape;
+    }
     EXPECT_EQ(b->Pixel(c.off.x, c.off.y), kGround) << c.shape;
   }
 }

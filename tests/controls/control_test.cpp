@@ -282,3 +282,43 @@ TEST(ControlLayerTest, WrappedLabelCutsItsLastVisibleLine) {
 
 }  // namespace
 }  // namespace nalo
+
+namespace nalo {
+namespace {
+
+TEST(ControlLayerTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+  auto form = test::MakeForm(300, 200);
+  form->ShowForm();
+  auto* bar = New<Panel>(*form, form.get());
+  bar->SetBounds(0, 150, 300, 50);
+  auto* next = New<TNaloButton>(*form, bar);
+  next->SetBounds(100, 10, 75, 27);
+  next->SetDefault(true);
+  auto* cancel = New<TNaloButton>(*form, bar);
+  cancel->SetBounds(200, 10, 75, 27);
+  cancel->SetCancel(true);
+  auto* edit = New<SystemControl>(*form, form.get(), L"EDIT", WS_TABSTOP | WS_BORDER);
+  edit->SetBounds(10, 10, 100, 22);
+  int nextClicks = 0, cancelClicks = 0;
+  next->OnClick = [&](Control&) { ++nextClicks; };
+  cancel->OnClick = [&](Control&) { ++cancelClicks; };
+  edit->SetFocus();
+  if (!edit->Focused()) GTEST_SKIP() << "no focus on this display";
+  auto press = [&](WPARAM key) {
+    MSG msg{edit->Handle(), WM_KEYDOWN, key, 0, 0, {0, 0}};
+    EXPECT_TRUE(::IsDialogMessageW(form->Handle(), &msg));
+    msg.message = WM_CHAR;
+    ::IsDialogMessageW(form->Handle(), &msg);
+  };
+  press(VK_RETURN);
+  EXPECT_EQ(nextClicks, 1);
+  press(VK_ESCAPE);
+  EXPECT_EQ(cancelClicks, 1);
+  next->Disable();
+  press(VK_RETURN);
+  EXPECT_EQ(nextClicks, 1);
+  form->Hide();
+}
+
+}  // namespace
+}  // namespace nalo
