@@ -113,19 +113,26 @@ void TNaloButton::GetCreateParams(CreateParams& params) {
 
 void TNaloButton::HandleCreated() { UpdateDrawingMode(); }
 
-void TNaloButton::UpdateDrawingMode() {
+void TNaloButton::UpdateDrawingMode(HWND focus) {
   if (!HandleAllocated()) return;
-  const DWORD style = OwnerDrawn() ? BS_OWNERDRAW : (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-  ::SendMessageW(Handle(), BM_SETSTYLE, style, TRUE);
-  FActive = IsActive();
+  const bool active = IsActive(focus);
+  // A system-drawn button shows the default frame while it is the active button.
+  const DWORD style = OwnerDrawn() ? BS_OWNERDRAW : (active ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  const DWORD current = static_cast<DWORD>(::GetWindowLongW(Handle(), GWL_STYLE)) & BS_TYPEMASK;
+  if (current != style) ::SendMessageW(Handle(), BM_SETSTYLE, style, TRUE);
+  if (active != FActive && OwnerDrawn()) Changed();
+  FActive = active;
 }
 
-bool TNaloButton::IsActive() const {
+void TNaloButton::UpdateDrawingMode() { UpdateDrawingMode(::GetFocus()); }
+
+bool TNaloButton::IsActive(HWND focus) const {
   if (!HandleAllocated()) return false;
-  HWND focus = ::GetFocus();
   if (focus == const_cast<TNaloButton*>(this)->Handle()) return true;
   return default_ && focus && !IsButtonWindow(focus);
 }
+
+bool TNaloButton::IsActive() const { return IsActive(::GetFocus()); }
 
 // --- properties -----------------------------------------------------------------------
 
@@ -347,7 +354,9 @@ LRESULT TNaloButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       const LRESULT result = DefaultHandler(message, wParam, lParam);
-      RepaintButtonsOfParent();
+      // Where the focus goes decides which button of the form is the active one.
+      UpdateButtonsOfForm(message == WM_SETFOCUS ? Handle() : reinterpret_cast<HWND>(wParam));
+      Changed();
       return result;
     }
     default:
@@ -356,17 +365,14 @@ LRESULT TNaloButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return WinControl::WndProc(message, wParam, lParam);
 }
 
-void TNaloButton::RepaintButtonsOfParent() {
-  if (!Parent()) return;
-  for (Control* c : Parent()->Children()) {
-    if (auto* b = dynamic_cast<TNaloButton*>(c)) {
-      const bool active = b->IsActive();
-      if (active != b->FActive || b == this) {
-        b->FActive = active;
-        b->Changed();
-      }
-    }
-  }
+void TNaloButton::UpdateButtonsOfForm(HWND focus) {
+  WinControl* root = FormOf(this);
+  if (!root) root = Parent();
+  if (!root) return;
+  root->FindDescendant([focus](WinControl& w) {
+    if (auto* b = dynamic_cast<TNaloButton*>(&w)) b->UpdateDrawingMode(focus);
+    return false;
+  });
 }
 
 void TNaloButton::CommandNotify(WORD code) {

@@ -117,14 +117,16 @@ class TNaloButton : public WinControl {
   void PaintContent(HDC dc, const Rect& r, bool disabled);
   void FillFace(HDC dc, const Rect& r, bool disabled);
   bool IsActive() const;
+  bool IsActive(HWND focus) const;
   void UpdateDrawingMode();
+  void UpdateDrawingMode(HWND focus);
   void ApplyDimmingStep(int step);
   void MouseEntered();
   void MouseLeft();
   void DimmingTick();
   void StartDimmingTimer(UINT interval);
   void StopDimmingTimer();
-  void RepaintButtonsOfParent();
+  void UpdateButtonsOfForm(HWND focus);
   void Changed() { Invalidate(); }
 
   TColor FColor = kClBtnFace;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/panel.h"
 #include "controls/picture.h"
 #include "controls_test_support.h"
 
@@ -112,8 +113,6 @@ TEST(NaloButtonTest, DrawingModeFollowsFlatAndPicture) {
   auto type = [&] { return ::GetWindowLongW(button->Handle(), GWL_STYLE) & BS_TYPEMASK; };
   EXPECT_FALSE(button->OwnerDrawn());
   EXPECT_EQ(type(), BS_PUSHBUTTON);
-  button->SetDefault(true);
-  EXPECT_EQ(type(), BS_DEFPUSHBUTTON);
   button->Picture().Assign(CreatePaintedBitmap(8, 8, [](HDC dc) {
     RECT r{0, 0, 8, 8};
     ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
@@ -121,9 +120,35 @@ TEST(NaloButtonTest, DrawingModeFollowsFlatAndPicture) {
   EXPECT_TRUE(button->OwnerDrawn());
   EXPECT_EQ(type(), BS_OWNERDRAW);
   button->Picture().Clear();
-  EXPECT_EQ(type(), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(type(), BS_PUSHBUTTON);
   button->SetFlat(true);
   EXPECT_EQ(type(), BS_OWNERDRAW);
+}
+
+TEST(NaloButtonTest, ActiveButtonFollowsTheFocus) {
+  auto form = test::MakeForm();
+  form->ShowForm();
+  auto* edit = New<SystemControl>(*form, form.get(), L"EDIT", WS_TABSTOP | WS_BORDER);
+  edit->SetBounds(10, 10, 100, 22);
+  auto* a = New<TNaloButton>(*form, form.get());
+  a->SetBounds(10, 50, 75, 23);
+  auto* b = New<TNaloButton>(*form, form.get());
+  b->SetBounds(100, 50, 75, 23);
+  a->SetDefault(true);
+  auto type = [](TNaloButton* button) { return ::GetWindowLongW(button->Handle(), GWL_STYLE) & BS_TYPEMASK; };
+  edit->SetFocus();
+  if (!edit->Focused()) GTEST_SKIP() << "no focus on this display";
+  a->SetDefault(false);
+  a->SetDefault(true);
+  EXPECT_EQ(type(a), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(type(b), BS_PUSHBUTTON);
+  b->SetFocus();
+  EXPECT_EQ(type(a), BS_PUSHBUTTON);
+  EXPECT_EQ(type(b), BS_DEFPUSHBUTTON);
+  edit->SetFocus();
+  EXPECT_EQ(type(a), BS_DEFPUSHBUTTON);
+  EXPECT_EQ(type(b), BS_PUSHBUTTON);
+  form->Hide();
 }
 
 TEST(NaloButtonTest, ClickReachesOnClick) {
