@@ -55,7 +55,14 @@ void Control::SetParent(WinControl* parent) {
     RecordAnchorOrigin();
     if (IsWindowed()) {
       auto* self = static_cast<WinControl*>(this);
-      if (self->HandleAllocated()) ::SetParent(self->hwnd_.get(), parent_->HandleAllocated() ? parent_->hwnd_.get() : nullptr);
+      if (self->HandleAllocated()) {
+        // Without a parent window the window goes; it is made again with the parent's.
+        if (parent_->HandleAllocated()) {
+          ::SetParent(self->hwnd_.get(), parent_->hwnd_.get());
+        } else {
+          self->DestroyHandle();
+        }
+      }
     } else {
       Invalidate();
     }

@@ -322,3 +322,27 @@ TEST(ControlLayerTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
 
 }  // namespace
 }  // namespace nalo
+
+namespace nalo {
+namespace {
+
+TEST(ControlLayerTest, ReparentingMovesTheWindow) {
+  auto form = test::MakeForm();
+  auto* left = New<Panel>(*form, form.get());
+  auto* right = New<Panel>(*form, form.get());
+  auto* button = New<TNaloButton>(*form, left);
+  ASSERT_EQ(::GetParent(button->Handle()), left->Handle());
+  button->SetParent(right);
+  EXPECT_EQ(::GetParent(button->Handle()), right->Handle());
+  EXPECT_EQ(left->Children().size(), 0u);
+  ASSERT_EQ(right->Children().size(), 1u);
+  Panel loose(nullptr);  // no window yet
+  button->SetParent(&loose);
+  EXPECT_FALSE(button->HandleAllocated());
+  button->SetParent(right);
+  button->HandleNeeded();
+  EXPECT_EQ(::GetParent(button->Handle()), right->Handle());
+}
+
+}  // namespace
+}  // namespace nalo
