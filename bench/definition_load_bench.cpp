@@ -71,6 +71,11 @@ std::string GenerateDefinition() {
   return xml;
 }
 
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 template <typename Fn>
 double MedianMs(Fn&& fn) {
   std::vector<double> times;
@@ -90,27 +95,38 @@ int main() {
   std::printf("definition: %d files, %d drivers, %d products, %d registry entries, %.2f MB\n", kFiles, kDrivers,
               kProducts, kRegistry, xml.size() / 1048576.0);
 
-  // The bare parse builds the DOM and frees it, as the loader does; the loader's result is
-  // kept (each run fills a fresh definition, freed outside the timing).
-  const double parseMs = MedianMs([&] {
+  const double parseAloneMs = MedianMs([&] {
     pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto)) {
-      std::puts("bare parse failed");
-    }
+    (void)doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
   });
+
+  // Parse and load alternate run by run, so that the load on the machine weighs on both
+  // alike. The bare parse builds the DOM and frees it, as the loader does; the loader's
+  // result is kept (each run fills a fresh definition, freed outside the timing).
   std::wstring message;
   const FileDateServices dates = PortableFileDateServices();
-  double loadMs = 0;
+  std::vector<double> parseTimes, loadTimes;
   {
     std::vector<std::unique_ptr<TDefinitionData>> all;
     for (int i = 0; i < kRuns; ++i) all.push_back(std::make_unique<TDefinitionData>());
-    size_t next = 0;
-    loadMs = MedianMs([&] {
-      if (!LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", *all[next++], message, dates)) {
+    for (int run = 0; run < kRuns; ++run) {
+      auto start = Clock::now();
+      {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto)) {
+          std::puts("bare parse failed");
+        }
+      }
+      parseTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      start = Clock::now();
+      if (!LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", *all[static_cast<size_t>(run)], message, dates)) {
         std::puts("load failed");
       }
-    });
+      loadTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
   }
+  const double parseMs = Median(parseTimes);
+  const double loadMs = Median(loadTimes);
   TDefinitionData data;
   // Reloading a loaded definition also frees the old entries first.
   const double reloadMs = MedianMs([&] { (void)LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", data, message, dates); });
@@ -129,10 +145,14 @@ int main() {
     for (int i = 0; i < kFiles; ++i) found += data.Files().Find(names[static_cast<size_t>(i)], 1 + (i + 1) % 2) != nullptr;
   });
 
-  std::printf("bare pugixml parse:  %8.2f ms (median of %d)\n", parseMs, kRuns);
-  std::printf("full definition load: %6.2f ms (median of %d)  = %.2f x the bare parse (goal <= 2.00)\n", loadMs, kRuns,
-              loadMs / parseMs);
-  std::printf("reload over a loaded definition: %.2f ms (median of %d)\n", reloadMs, kRuns);
+  // The heap's state moves the bare parse a lot: back to back, glibc hands the freed DOM back
+  // to the system and every run faults its pages in again; alternating with loads it reuses
+  // warm memory. Both are shown; the ratio is taken against the alternating (faster) one.
+  std::printf("bare pugixml parse, back to back:        %6.2f ms (median of %d)\n", parseAloneMs, kRuns);
+  std::printf("bare pugixml parse, alternating:         %6.2f ms (median of %d)\n", parseMs, kRuns);
+  std::printf("full definition load, alternating:       %6.2f ms (median of %d) = %.2f x the bare parse (goal <= 2.00)\n",
+              loadMs, kRuns, loadMs / parseMs);
+  std::printf("reload over a loaded definition:         %6.2f ms (median of %d)\n", reloadMs, kRuns);
   std::printf("Find(Name, Platform_) x %d: %.2f ms (%.0f ns each, %d found)\n", kFiles, findMs,
               findMs * 1e6 / kFiles, found);
   return 0;
