@@ -569,7 +569,7 @@ void TNaloButton::PaintContent(HDC dc, const Rect& r, bool disabled) {
       below.top = measured.bottom;
       ::SelectObject(dc, FDescriptionFont.Handle());
       ::SetTextColor(dc, disabled ? ColorToRGB(kClBtnShadow) : ColorToRGB(FDescriptionFont.Color()));
-      ::DrawTextW(dc, FDescription.c_str(), static_cast<int>(FDescription.size()), &below, DT_LEFT | DT_TOP | DT_WORDBREAK);
+      ::DrawTextW(dc, FDescription.c_str(), static_cast<int>(FDescription.size()), &below, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL);
     }
     return;
   }
