@@ -147,11 +147,12 @@ int main() {
 
   // The heap's state moves the bare parse a lot: back to back, glibc hands the freed DOM back
   // to the system and every run faults its pages in again; alternating with loads it reuses
-  // warm memory. Both are shown; the ratio is taken against the alternating (faster) one.
+  // warm memory. Both are shown, with the ratio to each.
   std::printf("bare pugixml parse, back to back:        %6.2f ms (median of %d)\n", parseAloneMs, kRuns);
   std::printf("bare pugixml parse, alternating:         %6.2f ms (median of %d)\n", parseMs, kRuns);
-  std::printf("full definition load, alternating:       %6.2f ms (median of %d) = %.2f x the bare parse (goal <= 2.00)\n",
-              loadMs, kRuns, loadMs / parseMs);
+  std::printf("full definition load, alternating:       %6.2f ms (median of %d)\n", loadMs, kRuns);
+  std::printf("load / parse: %.2f x back to back, %.2f x alternating (goal <= 2.00)\n", loadMs / parseAloneMs,
+              loadMs / parseMs);
   std::printf("reload over a loaded definition:         %6.2f ms (median of %d)\n", reloadMs, kRuns);
   std::printf("Find(Name, Platform_) x %d: %.2f ms (%.0f ns each, %d found)\n", kFiles, findMs,
               findMs * 1e6 / kFiles, found);

@@ -121,7 +121,7 @@ size_t TFiles::NameSlotOf(std::wstring_view name, uint32_t hash) const {
 size_t TFiles::IdSlotOf(int32_t id) const {
   const size_t mask = byId_.size() - 1;
   size_t slot = IdHash(id) & mask;
-  while (byId_[slot] && At(byId_[slot])->ID() != id) slot = (slot + 1) & mask;
+  while (byId_[slot].entry && byId_[slot].id != id) slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -133,11 +133,14 @@ void TFiles::Reserve(size_t count) {
 void TFiles::Grow(size_t size) {
   std::vector<NameSlot> oldNames(size);
   oldNames.swap(byName_);
-  byId_.assign(size, 0);
+  byId_.assign(size, IdSlot{});
   for (const NameSlot& entry : oldNames) {
     if (entry.first) byName_[NameSlotOf(At(entry.first)->Name(), entry.hash)] = entry;
   }
-  for (size_t i = 0; i < FList.size(); ++i) byId_[IdSlotOf(FList[i]->ID())] = static_cast<uint32_t>(i + 1);
+  for (size_t i = 0; i < FList.size(); ++i) {
+    const int32_t id = FList[i]->ID();
+    byId_[IdSlotOf(id)] = IdSlot{id, static_cast<uint32_t>(i + 1)};
+  }
 }
 
 TFile* TFiles::Add(int32_t id, std::wstring name) {
@@ -146,11 +149,11 @@ TFile* TFiles::Add(int32_t id, std::wstring name) {
   const uint32_t hash = FoldedHash(name);
   __builtin_prefetch(&byName_[hash & (byName_.size() - 1)]);
   const size_t idSlot = IdSlotOf(id);
-  if (byId_[idSlot]) return nullptr;
+  if (byId_[idSlot].entry) return nullptr;
   TFile* file = Append(std::make_unique<TFile>(this, id, std::move(name)));
   const size_t nameSlot = NameSlotOf(file->Name(), hash);
   const auto index = static_cast<uint32_t>(FList.size());  // 1 + the new entry's index
-  byId_[idSlot] = index;
+  byId_[idSlot] = IdSlot{id, index};
   NameSlot& entry = byName_[nameSlot];
   if (!entry.first) {
     entry.hash = hash;
@@ -175,7 +178,7 @@ TFile* TFiles::Find(std::wstring_view name, int32_t platform) const {
 
 TFile* TFiles::FindById(int32_t id) const {
   if (byId_.empty()) return nullptr;
-  const uint32_t index = byId_[IdSlotOf(id)];
+  const uint32_t index = byId_[IdSlotOf(id)].entry;
   return index ? At(index) : nullptr;
 }
 

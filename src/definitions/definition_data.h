@@ -136,8 +136,9 @@ class TFiles : public TMyCollection<TFile> {
  private:
   // Open-addressing tables (power-of-two sizes, at most half full); nothing is allocated
   // per entry. byName_ holds the first entry of each name, the rest hang off it in order.
-  // Slots hold 1 + the entry's index in the list (0: free) and a part of the name's hash,
-  // eight bytes a slot, so that the tables of a large definition stay in the cache.
+  // Slots hold 1 + the entry's index in the list (0: free) with the name's hash or the Id,
+  // eight bytes a slot: the tables of a large definition stay in the cache and a probe
+  // needs no look at the entry itself.
   struct NameSlot {
     uint32_t hash = 0;
     uint32_t first = 0;
@@ -147,8 +148,12 @@ class TFiles : public TMyCollection<TFile> {
   size_t IdSlotOf(int32_t id) const;
   TFile* At(uint32_t slotValue) const { return FList[slotValue - 1].get(); }
 
+  struct IdSlot {
+    int32_t id = 0;
+    uint32_t entry = 0;
+  };
   std::vector<NameSlot> byName_;
-  std::vector<uint32_t> byId_;
+  std::vector<IdSlot> byId_;
 };
 
 class TDrivers;
