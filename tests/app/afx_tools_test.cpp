@@ -224,14 +224,18 @@ TEST(ShowTaskMessage, StandardDialogEscapeAndClose) {
             ::PostMessageW(s.window, WM_CLOSE, 0, 0);
             return;
           }
-          // The dialog's own message loop turns Escape into its cancel command.
-          GUITHREADINFO gui{};
-          gui.cbSize = sizeof(gui);
-          ::GetGUIThreadInfo(::GetWindowThreadProcessId(s.window, nullptr), &gui);
-          ::PostMessageW(gui.hwndFocus ? gui.hwndFocus : s.window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+          // The dialog's own message loop turns Escape into its cancel command; the key goes
+          // to the default button, which has the focus.
+          for (const ChildInfo& b : test::PushButtonsOf(s.children)) {
+            if ((b.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+              ::PostMessageW(b.window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+              return;
+            }
+          }
         },
         [&] { return ShowTaskMessage(L"Text", mtWarning, c.buttons, std::wstring()); });
     EXPECT_EQ(result, c.result) << c.buttons.Bits() << " " << c.message;
+    EXPECT_FALSE(seen.stuck) << c.buttons.Bits() << " " << c.message;
   }
 }
 

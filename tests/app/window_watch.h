@@ -134,7 +134,19 @@ struct SeenWindow {
   std::wstring caption;
   RECT rect{};
   std::vector<ChildInfo> children;
+  bool stuck = false;  // act did not close it; the watcher had to
 };
+
+// Ends a modal window that its test could not close, so that a failing test does not hang:
+// WM_CLOSE first, then each of its buttons.
+inline void ForceClose(HWND window) {
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && ::IsWindow(window); ++i) ::Sleep(20);
+  for (const ChildInfo& b : PushButtonsOf(ChildrenOf(window))) {
+    if (!::IsWindow(window)) break;
+    Press(b);
+  }
+}
 
 // Runs show() on this thread while a watcher waits for the window of the class and caption,
 // notes it into seen and hands it to act (which must close it). If no window comes, act is
@@ -152,6 +164,11 @@ auto WatchModal(const wchar_t* className, const wchar_t* caption, SeenWindow& se
     ::GetWindowRect(window, &seen.rect);
     seen.children = ChildrenOf(window);
     act(seen);
+    for (int i = 0; i < 500 && ::IsWindow(window); ++i) ::Sleep(20);
+    if (::IsWindow(window)) {
+      seen.stuck = true;
+      ForceClose(window);
+    }
   });
   auto result = show();
   watcher.join();
