@@ -1,0 +1,190 @@
+#pragma once
+// Scanner threads: the thread base, the folder-walking engine and the typed scanner.
+//
+// A scanner is created suspended, started at most once and stopped (or freed) by its owner.
+// Its events run on the scanner's thread. Owners that wait for a scanner (Stop, destroying
+// it) keep serving hand-over calls while they wait (WaitForThreadPumping), so a scanner
+// blocked in a hand-over to its owner can finish. Never free a scanner from its own thread.
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/unique_resource.h"
+#include "scanners/file_walk.h"
+#include "scanners/list_object.h"
+#include "scanners/scanner_types.h"
+
+namespace nalo {
+
+class TCustomScanner {
+ public:
+  // Plain thread. The thread never starts from a constructor (Execute is not callable before
+  // the derived object is complete): with CreateSuspended false, the derived class calls
+  // Start at the end of its own constructor.
+  explicit TCustomScanner(bool CreateSuspended);
+  // Always suspended: Started false, FContinue true.
+  TCustomScanner(void* AOwner, bool IsWOW64, bool IsWinXP);
+  // Stops the thread when it still runs. A class that overrides Execute must call Stop in
+  // its own destructor, before its members go.
+  virtual ~TCustomScanner();
+  TCustomScanner(const TCustomScanner&) = delete;
+  TCustomScanner& operator=(const TCustomScanner&) = delete;
+
+  // False when started before; otherwise the thread runs at normal priority and Started is
+  // true. Owner thread.
+  virtual bool Start();
+  // False when not Started; otherwise asks the thread to end, clears FContinue and waits for
+  // it (serving sent messages meanwhile). Owner thread.
+  virtual bool Stop();
+  virtual bool Started() const { return FThreadStarted.load(); }
+
+  // Set before Start.
+  void SetOnFinish(TProgressFinish handler) { FFinish = std::move(handler); }
+  void* Owner() const { return FOwner; }
+  bool Continues() const { return FContinue.load(); }
+
+ protected:
+  // The thread body; nothing may escape it (the entry catches what does).
+  virtual void Execute() {}
+  void DoFinish();
+  bool Terminated() const { return terminated_.load(); }
+  // Ends and joins the thread if it was launched; used by Stop and the destructors.
+  void EndThread();
+  // Waits for a launched thread to end, without asking it to.
+  void JoinThread();
+
+  bool FfIsWOW64 = false;
+  bool FfIsWinXP = false;
+  void* FOwner = nullptr;
+  std::atomic<bool> FThreadStarted{false};
+  std::atomic<bool> FContinue{true};
+  TProgressFinish FFinish;
+
+ private:
+  static unsigned __stdcall ThreadEntry(void* self);
+
+  bool launched_ = false;
+  std::atomic<bool> terminated_{false};
+  UniqueHandle thread_;
+  DWORD threadId_ = 0;
+};
+
+class TCustomFileScanner : public TCustomScanner {
+ public:
+  TCustomFileScanner(void* AOwner, bool IsWOW64, bool IsWinXP);
+  ~TCustomFileScanner() override;
+
+  // The root folders to walk, each ending with a delimiter. Set before Start.
+  std::vector<std::wstring>& InitPath() { return FsPaths; }
+  // Names, or extensions with their dot, to report. Set before Start.
+  std::vector<std::wstring>& SearchFiles() { return FsFileNames; }
+  TFileScanType ScanType() const { return FeType; }
+  void SetScanType(TFileScanType value) { FeType = value; }
+
+  TFileFound OnFileFound;
+  TProceed OnProceedDir;
+
+  // Synchronous searches on the caller's thread; each appends to Files (caller-owned) and
+  // answers whether Files holds at least one entry afterwards; false at once when Files is
+  // null, FContinue is false or the folder does not exist.
+  bool ScanDirectories(const std::wstring& RootDirectory, const std::wstring& FileName, std::vector<std::wstring>* Files);
+  bool ScanDirectories(const std::wstring& RootDirectory, const std::vector<std::wstring>& Extensions,
+                       std::vector<std::wstring>* Files);
+  // The first match in depth-first order; Path empty and false when there is none. Switches
+  // WOW64 file-system redirection off for the calling thread around the search.
+  bool FindFile(const std::wstring& RootDirectory, const std::wstring& FileName, std::wstring& Path);
+  // One level of Folder matching the wildcard Pattern, folders too.
+  bool ListFolder(const std::wstring& Folder, const std::wstring& Pattern, bool WithPath,
+                  std::vector<std::wstring>* Files);
+
+  // Tests replace the file system here; the source must outlive the scanner.
+  void SetFolderSource(IFolderSource& source) { source_ = &source; }
+
+ protected:
+  void Execute() override;
+
+ private:
+  TWalkContext Context() { return TWalkContext{*source_, FContinue, FeType}; }
+
+  std::vector<std::wstring> FsPaths;
+  std::vector<std::wstring> FsFileNames;
+  TFileScanType FeType = fstFiles;
+  IFolderSource* source_;
+};
+
+class TScanner;
+
+// The registry engine of a scanner of kind stDrivers, stProducts or stRegistry; nullptr
+// while the program has none. The registry engine's unit defines it and binds the engine's
+// events to the scanner's DoKeyFound, DoKeyValueFound, DoProceed and DoProgressFinish.
+std::unique_ptr<TCustomScanner> CreateRegScannerEngine(TScanner& Scanner, bool IsWOW64, bool IsWinXP);
+
+// One class for every kind of search; owns the engines its kind needs and routes Start and
+// Stop to the thread that does the work.
+class TScanner : public TCustomScanner {
+ public:
+  TScanner(void* AOwner, bool IsWOW64, bool IsWinXP, TScanType AScanType);
+  ~TScanner() override;
+
+  bool Start() override;
+  bool Stop() override;
+  bool Started() const override;
+
+  TScanType Kind() const { return FeScanType; }
+
+  // The file engine's fields; raise NaloError("Property not supported by this class
+  // instance") when the scanner has no file engine.
+  std::vector<std::wstring>& InitPath();
+  std::vector<std::wstring>& SearchFiles();
+  TFileScanType ScanType() const;
+  void SetScanType(TFileScanType value);
+  // The registry engine, whose key list is SearchKeys; raises as above when there is none.
+  TCustomScanner& RegEngine();
+
+  TFileFound OnFileFound;
+  TProceed OnProceed;
+  TKeyFound OnKeyFound;
+  TKeyValueFound OnKeyValueFound;
+  TProductFound OnProductFound;
+  TProductFileFound OnProductFileFound;
+  TDriverFound OnDriverFound;
+  TCanDeviceFound OnCanDeviceFound;
+  TLinDeviceFound OnLinDeviceFound;
+  TZerArezFound OnZerArezFound;
+  TProgressFinish OnProgressFinish;
+
+  // Dispatchers, filtered by kind; also the targets of the engines' events.
+  void DoFileFound(const std::wstring& sFullPath, const std::wstring& sFileName);
+  void DoProceed(const std::wstring& sText, bool& Continue);
+  void DoKeyFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyName);
+  void DoKeyValueFound(RegRoot Root, const std::wstring& sKeyName, const std::wstring& sKeyValue);
+  void DoProductFound(const TProductInfo& Info);
+  void DoProductFileFound(const std::wstring& sProductName, const std::wstring& sFileName);
+  void DoDriverFound(const std::wstring& sDriverName, const std::wstring& sSysFile, const std::wstring& sInfFile,
+                     const std::wstring& sOemFile, bool fSysFileFound);
+  void DoCanDeviceFound(TJcanUsbDevice* Device);
+  void DoLinDeviceFound(TJlinUsbDevice* Device);
+  void DoZerArezFound(const std::wstring& sInfoClass, const std::wstring& sInfoSubClass, const std::wstring& sInfoText);
+  // OnProgressFinish with this scanner as Sender, for every kind.
+  void DoProgressFinish();
+
+ protected:
+  // Own thread (stDrivers, stProducts, stSystemInfo): runs ExecuteSearch, then the finish event.
+  void Execute() override;
+  // The kind's search on the scanner's own thread; the concrete scanners override it.
+  virtual void ExecuteSearch() {}
+
+  std::unique_ptr<TCustomFileScanner> FFileScanner;
+  std::unique_ptr<TCustomScanner> FRegScanner;
+  // The system-information collector of stSystemInfo, created by the system scanner.
+  std::unique_ptr<TObject> FSystemInfo;
+  TScanType FeScanType;
+
+ private:
+  TCustomFileScanner& FileEngine() const;
+};
+
+}  // namespace nalo
