@@ -1,0 +1,193 @@
+#include "analysis/summary.h"
+
+#include <algorithm>
+
+#include "fileinfo/file_facts.h"
+
+namespace nalo {
+
+namespace {
+
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
+
+}  // namespace
+
+bool SameTextAscii(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+int CompareTextAscii(std::wstring_view a, std::wstring_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    // Compared as unsigned code units: wchar_t is signed on some targets.
+    const auto x = static_cast<uint32_t>(AsciiUpper(a[i]));
+    const auto y = static_cast<uint32_t>(AsciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::wstring SummaryVersionText(const TVersion& version, bool includeVersionStr) {
+  return VersionToString(version, includeVersionStr);
+}
+
+std::wstring SummarySizeText(uint64_t size, bool includeSizeStr) { return SizeToText(includeSizeStr, false, size); }
+
+std::wstring SummaryDateText(const std::wstring& date, bool includeDateStr) {
+  const std::wstring text = date.empty() ? std::wstring(L"---") : date;
+  return includeDateStr ? L"Date: " + text : text;
+}
+
+// ---- TDriverSummary
+
+std::wstring TDriverSummary::NotFoundText(std::wstring_view fileName) {
+  return L"Device driver file '" + std::wstring(fileName) + L"' not found";
+}
+
+// ---- TProductFilesSummary
+
+TProductFileSummary* TProductFilesSummary::Add(std::wstring fileName) {
+  auto item = std::make_unique<TProductFileSummary>(std::move(fileName));
+  TProductFileSummary* raw = item.get();
+  return TListObject::Add(std::move(item)) ? raw : nullptr;
+}
+
+void TProductFilesSummary::Sort() {
+  if (FfSorted || Count() < 2) return;
+  // A file only ever moves ahead of names that compare strictly higher, so the order that
+  // results is the stable one.
+  std::stable_sort(FList.begin(), FList.end(), [](const auto& a, const auto& b) {
+    return CompareTextAscii(a->FileName(), b->FileName()) < 0;
+  });
+  FfSorted = true;
+}
+
+// ---- TProductSummary
+
+std::wstring TProductSummary::GetProductVersion(bool includeVersionStr, bool allDigits) const {
+  if (allDigits) return VersionToString(FvProductVersion, includeVersionStr);
+  return VersionPartsToString(FvProductVersion, includeVersionStr, FbProductVersionDigits, L'.');
+}
+
+std::wstring TProductSummary::GetAppVersion(bool includeVersionStr) const {
+  const std::wstring text = VersionToString(FvMainAppVersion, includeVersionStr);
+  return includeVersionStr ? L"Application " + text : text;
+}
+
+bool TProductSummary::AppDefined() const { return FfMainAppDefined && IsValidVersion(FvMainAppVersion); }
+
+std::wstring TProductSummary::GetInstallDate(bool includeLabel) const {
+  const std::wstring text = IsoDateToLocalText(FsDate);
+  return includeLabel ? L"Installed Date: " + text : text;
+}
+
+std::wstring TProductSummary::GetInstallLanguage(bool includeLabel) const {
+  return includeLabel ? L"Installed Language: " + FsLanguage : FsLanguage;
+}
+
+// ---- TRegistrySummary
+
+TRegistryKeySummary* TRegistrySummary::FindKey(std::wstring_view keyName) const {
+  for (int i = 0; i < FKeys.Count(); ++i) {
+    TRegistryKeySummary* key = FKeys.GetItem(i);
+    if (SameTextAscii(key->KeyName(), keyName)) return key;
+  }
+  return nullptr;
+}
+
+bool TRegistrySummary::Exists(std::wstring_view keyName) const { return FindKey(keyName) != nullptr; }
+
+TRegistryKeySummary* TRegistrySummary::Add(std::wstring_view keyName) {
+  if (TRegistryKeySummary* existing = FindKey(keyName)) return existing;
+  auto item = std::make_unique<TRegistryKeySummary>(std::wstring(keyName));
+  TRegistryKeySummary* raw = item.get();
+  return FKeys.Add(std::move(item)) ? raw : nullptr;
+}
+
+TRegistryKeySummary* TRegistrySummary::FindByPrefix(std::wstring_view keyPath) const {
+  for (int i = 0; i < FKeys.Count(); ++i) {
+    TRegistryKeySummary* key = FKeys.GetItem(i);
+    if (keyPath.substr(0, key->KeyName().size()) == key->KeyName()) return key;
+  }
+  return nullptr;
+}
+
+// ---- TSummary
+
+TSummaryData* TSummary::GetItem(int index) const {
+  return index >= 0 && index < Count() ? FList[static_cast<size_t>(index)].get() : nullptr;
+}
+
+TSummaryData* TSummary::Add(TSummaryType type) {
+  std::unique_ptr<TSummaryData> item;
+  switch (type) {
+    case sumAdancedData: item = std::make_unique<TAdvancedDataSummary>(); break;
+    case sumFile: item = std::make_unique<TFileSummary>(); break;
+    case sumDriver: item = std::make_unique<TDriverSummary>(); break;
+    case sumProduct: item = std::make_unique<TProductSummary>(); break;
+    case sumRegistry: item = std::make_unique<TRegistrySummary>(); break;
+    case sumSystem: item = std::make_unique<TSystemSummary>(); break;
+  }
+  if (!item) return nullptr;
+  FList.push_back(std::move(item));
+  return FList.back().get();
+}
+
+TSummaryData* TSummary::Find(TSummaryType type, std::wstring_view name) const {
+  for (const auto& item : FList) {
+    if (item->Type() == type && SameTextAscii(item->Name(), name)) return item.get();
+  }
+  return nullptr;
+}
+
+TSummaryData* TSummary::Find(TSummaryType type, std::wstring_view name, std::wstring_view subName) const {
+  for (const auto& item : FList) {
+    if (item->Type() == type && SameTextAscii(item->Name(), name) && SameTextAscii(item->SubName(), subName)) {
+      return item.get();
+    }
+  }
+  return nullptr;
+}
+
+int TSummary::GetCountOf(TSummaryType type) const {
+  return static_cast<int>(
+      std::count_if(FList.begin(), FList.end(), [type](const auto& item) { return item->Type() == type; }));
+}
+
+TSummaryData* TSummary::ItemOf(TSummaryType type, int index) const {
+  if (index < 0) return nullptr;
+  for (const auto& item : FList) {
+    if (item->Type() != type) continue;
+    if (index == 0) return item.get();
+    --index;
+  }
+  return nullptr;
+}
+
+TFileSummary* TSummary::GetFileItem(int index) const { return static_cast<TFileSummary*>(ItemOf(sumFile, index)); }
+TDriverSummary* TSummary::GetDriverItem(int index) const {
+  return static_cast<TDriverSummary*>(ItemOf(sumDriver, index));
+}
+TProductSummary* TSummary::GetProductItem(int index) const {
+  return static_cast<TProductSummary*>(ItemOf(sumProduct, index));
+}
+TRegistrySummary* TSummary::GetRegistryItem(int index) const {
+  return static_cast<TRegistrySummary*>(ItemOf(sumRegistry, index));
+}
+TSystemSummary* TSummary::GetSystemItem(int index) const {
+  return static_cast<TSystemSummary*>(ItemOf(sumSystem, index));
+}
+TAdvancedDataSummary* TSummary::AdvancedItem() const {
+  return static_cast<TAdvancedDataSummary*>(ItemOf(sumAdancedData, 0));
+}
+
+void TSummary::Clear() {
+  while (!FList.empty()) FList.pop_back();
+}
+
+}  // namespace nalo

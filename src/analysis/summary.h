@@ -1,0 +1,303 @@
+#pragma once
+// The result container of an analysis and its record kinds. Records are created and filled
+// on the working scanner's thread and read by the views and the file writer only while no
+// run is active; nothing here locks. Portable: no Windows header.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "utils/list_object.h"
+#include "versions/version.h"
+
+namespace nalo {
+
+enum TSummaryType : uint8_t { sumAdancedData, sumFile, sumDriver, sumProduct, sumRegistry, sumSystem };
+
+class TSummaryData {
+ public:
+  explicit TSummaryData(TSummaryType type) : FeType(type) {}
+  virtual ~TSummaryData() = default;
+  TSummaryData(const TSummaryData&) = delete;
+  TSummaryData& operator=(const TSummaryData&) = delete;
+
+  TSummaryType Type() const { return FeType; }
+  const std::wstring& Name() const { return FsName; }
+  void SetName(std::wstring value) { FsName = std::move(value); }
+  const std::wstring& SubName() const { return FsSubName; }
+  void SetSubName(std::wstring value) { FsSubName = std::move(value); }
+
+ protected:
+  const TSummaryType FeType;
+  std::wstring FsName;
+  std::wstring FsSubName;
+};
+
+// Texts shared by the file-like records: "---" for a missing value.
+// "%d.%d.%d.%0.3d" of a valid version, else "---"; inside "Version %s" when asked.
+std::wstring SummaryVersionText(const TVersion& version, bool includeVersionStr);
+// Grouped byte count ("1.234.567", "1.234.567 Bytes" when asked); "---" for 0.
+std::wstring SummarySizeText(uint64_t size, bool includeSizeStr);
+// The stored date text, inside "Date: %s" when asked.
+std::wstring SummaryDateText(const std::wstring& date, bool includeDateStr);
+
+class TFileSummary : public TSummaryData {
+ public:
+  TFileSummary() : TSummaryData(sumFile) { FsName = L"---"; }
+
+  const std::wstring& ProductName() const { return FsName; }
+  void SetProductName(std::wstring value) { FsName = std::move(value); }
+  const std::wstring& FileName() const { return FsFileName; }
+  void SetFileName(std::wstring value) { FsFileName = std::move(value); }
+  // The folder, ending with a path delimiter.
+  const std::wstring& Path() const { return FsPath; }
+  void SetPath(std::wstring value) { FsPath = std::move(value); }
+  const std::wstring& Description() const { return FsDescription; }
+  void SetDescription(std::wstring value) { FsDescription = std::move(value); }
+  const std::wstring& Company() const { return FsCompany; }
+  void SetCompany(std::wstring value) { FsCompany = std::move(value); }
+  const TVersion& Version() const { return FvVersion; }
+  void SetVersion(const TVersion& value) { FvVersion = value; }
+  const std::wstring& Date() const { return FsDate; }
+  void SetDate(std::wstring value) { FsDate = std::move(value); }
+  uint64_t Size() const { return FqwSize; }
+  void SetSize(uint64_t value) { FqwSize = value; }
+  // Display name of the file's TFilePlatform, or "---".
+  const std::wstring& TargetPlatform() const { return FsPlatform; }
+  void SetTargetPlatform(std::wstring value) { FsPlatform = std::move(value); }
+  const std::wstring& HashValue() const { return FsHashValue; }
+  void SetHashValue(std::wstring value) { FsHashValue = std::move(value); }
+
+  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
+  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
+  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
+
+ private:
+  std::wstring FsFileName;
+  std::wstring FsPath;
+  std::wstring FsDescription = L"---";
+  std::wstring FsCompany = L"---";
+  TVersion FvVersion = EmptyVersion;
+  std::wstring FsDate = L"---";
+  uint64_t FqwSize = 0;
+  std::wstring FsPlatform = L"---";
+  std::wstring FsHashValue;
+};
+
+class TDriverSummary : public TSummaryData {
+ public:
+  TDriverSummary() : TSummaryData(sumDriver) {}
+
+  // The text SysName holds when the driver's system file was not found.
+  static std::wstring NotFoundText(std::wstring_view fileName);
+
+  // Name() / SetName(): the driver's name from the definition.
+  // Full path of the system file, or NotFoundText of its name.
+  const std::wstring& SysName() const { return FsSysName; }
+  void SetSysName(std::wstring value) { FsSysName = std::move(value); }
+  const std::wstring& InfName() const { return FsInfName; }
+  void SetInfName(std::wstring value) { FsInfName = std::move(value); }
+  // Full paths of the installed INF copies belonging to the driver.
+  const std::vector<std::wstring>& OemFiles() const { return FslOemNames; }
+  std::vector<std::wstring>& OemFiles() { return FslOemNames; }
+  const TVersion& Version() const { return FvVersion; }
+  void SetVersion(const TVersion& value) { FvVersion = value; }
+  const std::wstring& Date() const { return FsDate; }
+  void SetDate(std::wstring value) { FsDate = std::move(value); }
+  uint64_t Size() const { return FqwSize; }
+  void SetSize(uint64_t value) { FqwSize = value; }
+
+  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
+  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
+  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
+
+ private:
+  std::wstring FsSysName;
+  std::wstring FsInfName;
+  std::vector<std::wstring> FslOemNames;
+  TVersion FvVersion = EmptyVersion;
+  std::wstring FsDate = L"---";
+  uint64_t FqwSize = 0;
+};
+
+class TProductFileSummary {
+ public:
+  explicit TProductFileSummary(std::wstring fileName) : FsFileName(std::move(fileName)) {}
+
+  // Path relative to the product's location.
+  const std::wstring& FileName() const { return FsFileName; }
+  const TVersion& Version() const { return FvVersion; }
+  void SetVersion(const TVersion& value) { FvVersion = value; }
+  const std::wstring& Date() const { return FsDate; }
+  void SetDate(std::wstring value) { FsDate = std::move(value); }
+  uint64_t Size() const { return FqwSize; }
+  void SetSize(uint64_t value) { FqwSize = value; }
+
+  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
+  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
+  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
+
+ private:
+  std::wstring FsFileName;
+  TVersion FvVersion = EmptyVersion;
+  std::wstring FsDate = L"---";
+  uint64_t FqwSize = 0;
+};
+
+class TProductFilesSummary : public TListObject<TProductFileSummary> {
+ public:
+  using TListObject::Add;
+  // Appends a new file record with that name.
+  TProductFileSummary* Add(std::wstring fileName);
+  TProductFileSummary* GetFileItem(int index) const { return GetItem(index); }
+  // Orders the files by name, ASCII letter case ignored, keeping the order of equal names.
+  // Runs once: files added after a sort stay where they were appended.
+  void Sort();
+  bool Sorted() const { return FfSorted; }
+
+ private:
+  bool FfSorted = false;
+};
+
+class TProductSummary : public TSummaryData {
+ public:
+  TProductSummary() : TSummaryData(sumProduct) {}
+
+  const TVersion& ProductVersion() const { return FvProductVersion; }
+  void SetProductVersion(const TVersion& value) { FvProductVersion = value; }
+  const TVersion& AppVersion() const { return FvMainAppVersion; }
+  void SetAppVersion(const TVersion& value) { FvMainAppVersion = value; }
+  // The definition names a main application for this product.
+  bool MainAppDefined() const { return FfMainAppDefined; }
+  void SetMainAppDefined(bool value) { FfMainAppDefined = value; }
+  // How many version components the views show; values above 4 are ignored.
+  uint8_t ProductVersionDigits() const { return FbProductVersionDigits; }
+  void SetProductVersionDigits(uint8_t value) {
+    if (value <= 4) FbProductVersionDigits = value;
+  }
+  // Install location ending with a delimiter, or empty.
+  const std::wstring& Path() const { return FsPath; }
+  void SetPath(std::wstring value) { FsPath = std::move(value); }
+  // "yyyy-mm-dd" or "---".
+  const std::wstring& Date() const { return FsDate; }
+  void SetDate(std::wstring value) { FsDate = std::move(value); }
+  const std::wstring& Language() const { return FsLanguage; }
+  void SetLanguage(std::wstring value) { FsLanguage = std::move(value); }
+  TProductFilesSummary& Files() { return FFiles; }
+  const TProductFilesSummary& Files() const { return FFiles; }
+
+  // allDigits: the full "%d.%d.%d.%0.3d" text; otherwise the first ProductVersionDigits
+  // components joined by ".".
+  std::wstring GetProductVersion(bool includeVersionStr, bool allDigits) const;
+  // "Application " in front of "Version %s" when includeVersionStr.
+  std::wstring GetAppVersion(bool includeVersionStr) const;
+  // A main application is defined and its version is valid.
+  bool AppDefined() const;
+  // The date in the user's short date format ("---" when empty, other texts unchanged),
+  // after "Installed Date: " when asked.
+  std::wstring GetInstallDate(bool includeLabel) const;
+  std::wstring GetInstallLanguage(bool includeLabel) const;
+
+ private:
+  TVersion FvProductVersion = EmptyVersion;
+  TVersion FvMainAppVersion = EmptyVersion;
+  bool FfMainAppDefined = false;
+  uint8_t FbProductVersionDigits = 4;
+  std::wstring FsPath;
+  std::wstring FsDate = L"---";
+  std::wstring FsLanguage = L"---";
+  TProductFilesSummary FFiles;
+};
+
+class TRegistryKeySummary {
+ public:
+  explicit TRegistryKeySummary(std::wstring keyName) : FsKeyName(std::move(keyName)) {}
+  // Key path below the root.
+  const std::wstring& KeyName() const { return FsKeyName; }
+  // "name = data" texts, possibly after a relative key path.
+  const std::vector<std::wstring>& Values() const { return FslValues; }
+  std::vector<std::wstring>& Values() { return FslValues; }
+
+ private:
+  std::wstring FsKeyName;
+  std::vector<std::wstring> FslValues;
+};
+
+// One per registry root; Name() is the root's long name.
+class TRegistrySummary : public TSummaryData {
+ public:
+  TRegistrySummary() : TSummaryData(sumRegistry) {}
+
+  int Count() const { return FKeys.Count(); }
+  TRegistryKeySummary* GetItem(int index) const { return FKeys.GetItem(index); }
+  // A key record with that path exists (ASCII letter case ignored).
+  bool Exists(std::wstring_view keyName) const;
+  // The existing record of that path (ASCII letter case ignored), or a new one appended.
+  TRegistryKeySummary* Add(std::wstring_view keyName);
+  // The first key record whose KeyName is a prefix of keyPath (letter case significant).
+  TRegistryKeySummary* FindByPrefix(std::wstring_view keyPath) const;
+
+ private:
+  TRegistryKeySummary* FindKey(std::wstring_view keyName) const;
+  TListObject<TRegistryKeySummary> FKeys;
+};
+
+// One per information class and subclass.
+class TSystemSummary : public TSummaryData {
+ public:
+  TSystemSummary() : TSummaryData(sumSystem) {}
+  // The information texts in arrival order.
+  const std::vector<std::wstring>& Infos() const { return FslInfos; }
+  std::vector<std::wstring>& Infos() { return FslInfos; }
+
+ private:
+  std::vector<std::wstring> FslInfos;
+};
+
+// The records of the maker's connected interfaces; at most one per analysis, named "Data".
+class TAdvancedDataSummary : public TSummaryData {
+ public:
+  TAdvancedDataSummary() : TSummaryData(sumAdancedData) { FsName = L"Data"; }
+};
+
+// ASCII letters compare without case, every other character by its code.
+bool SameTextAscii(std::wstring_view a, std::wstring_view b);
+// Three-way comparison after turning ASCII lower-case letters into upper-case ones.
+int CompareTextAscii(std::wstring_view a, std::wstring_view b);
+
+class TSummary {
+ public:
+  TSummary() = default;
+  ~TSummary() { Clear(); }
+  TSummary(const TSummary&) = delete;
+  TSummary& operator=(const TSummary&) = delete;
+
+  int Count() const { return static_cast<int>(FList.size()); }
+  TSummaryData* GetItem(int index) const;
+
+  // A new record of that kind, appended; none for a value outside the enumeration.
+  TSummaryData* Add(TSummaryType type);
+  // The first record of that kind whose name (and subclass) equals the given one, ASCII
+  // letter case ignored; none when there is no such record.
+  TSummaryData* Find(TSummaryType type, std::wstring_view name) const;
+  TSummaryData* Find(TSummaryType type, std::wstring_view name, std::wstring_view subName) const;
+
+  int GetCountOf(TSummaryType type) const;
+  // The index-th record of that kind (0-based, insertion order), or none.
+  TFileSummary* GetFileItem(int index) const;
+  TDriverSummary* GetDriverItem(int index) const;
+  TProductSummary* GetProductItem(int index) const;
+  TRegistrySummary* GetRegistryItem(int index) const;
+  TSystemSummary* GetSystemItem(int index) const;
+  TAdvancedDataSummary* AdvancedItem() const;
+
+  // Frees every record, the last first.
+  void Clear();
+
+ private:
+  TSummaryData* ItemOf(TSummaryType type, int index) const;
+  std::vector<std::unique_ptr<TSummaryData>> FList;
+};
+
+}  // namespace nalo
