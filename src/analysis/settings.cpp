@@ -75,18 +75,18 @@ TLogicalDrives::TLogicalDrives(const std::vector<std::wstring>& driveTexts, std:
 int TLogicalDrives::GetSelectedRoots(std::vector<std::wstring>* roots) const {
   if (!roots) return 0;
   roots->clear();
-  for (const auto& drive : FList) {
-    if (drive->Selected()) roots->push_back(drive->Root());
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i)->Selected()) roots->push_back(Items(i)->Root());
   }
   return static_cast<int>(roots->size());
 }
 
 std::wstring TLogicalDrives::SelectedLetters() const {
   std::wstring text;
-  for (const auto& drive : FList) {
-    if (!drive->Selected()) continue;
+  for (int i = 0; i < Count(); ++i) {
+    if (!Items(i)->Selected()) continue;
     if (!text.empty()) text += L',';
-    text += drive->Letter();
+    text += Items(i)->Letter();
   }
   return text;
 }
@@ -99,15 +99,15 @@ void TLogicalDrives::SelectLetters(std::wstring_view text) {
 }
 
 TLogicalDrive* TLogicalDrives::FindDrive(wchar_t letter) const {
-  for (const auto& drive : FList) {
-    if (drive->Letter() == letter) return drive.get();
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i)->Letter() == letter) return Items(i);
   }
   return nullptr;
 }
 
 TLogicalDrive* TLogicalDrives::SystemDrive() const {
-  for (const auto& drive : FList) {
-    if (drive->IsSystem()) return drive.get();
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i)->IsSystem()) return Items(i);
   }
   return nullptr;
 }
@@ -188,7 +188,7 @@ void TSettings::SetQuickSearch(bool value) {
   FfQuickSearch = value;
   if (!value) return;
   for (int i = 0; i < FDrives->Count(); ++i) {
-    TLogicalDrive* drive = FDrives->GetItem(i);
+    TLogicalDrive* drive = FDrives->Items(i);
     drive->SetSelected(drive->IsSystem());
   }
 }

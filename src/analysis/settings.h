@@ -16,15 +16,15 @@
 
 #include "analysis/process_step.h"
 #include "analysis/search_features.h"
+#include "scanners/list_object.h"
 #include "sysinfo/analysis_file_name.h"
 #include "sysinfo/windows_generation.h"
-#include "utils/list_object.h"
 #include "versions/version.h"
 
 namespace nalo {
 
 // One fixed drive, from a display text such as "C: [System]".
-class TLogicalDrive {
+class TLogicalDrive : public TObject {
  public:
   // windowsDir: the Windows folder's path; the drive is the system drive when its letter
   // equals the path's first character (exact comparison).
@@ -46,12 +46,13 @@ class TLogicalDrive {
   bool FfSelected;
 };
 
-class TLogicalDrives : public TListObject<TLogicalDrive> {
+class TLogicalDrives : public TListObject {
  public:
   // One drive per display text, in order; empty texts are skipped.
   TLogicalDrives(const std::vector<std::wstring>& driveTexts, std::wstring_view windowsDir);
 
-  TLogicalDrive* Items(int index) const { return GetItem(index); }
+  // None outside 0..Count-1.
+  TLogicalDrive* Items(int index) const { return GetItemAs<TLogicalDrive>(index); }
   // Clears roots, appends the Root of every selected drive in list order; the count.
   int GetSelectedRoots(std::vector<std::wstring>* roots) const;
   // Letters of the selected drives joined by ",", e.g. "C,D".

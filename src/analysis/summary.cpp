@@ -52,9 +52,8 @@ std::wstring TDriverSummary::NotFoundText(std::wstring_view fileName) {
 // ---- TProductFilesSummary
 
 TProductFileSummary* TProductFilesSummary::Add(std::wstring fileName) {
-  auto item = std::make_unique<TProductFileSummary>(std::move(fileName));
-  TProductFileSummary* raw = item.get();
-  return TListObject::Add(std::move(item)) ? raw : nullptr;
+  FList.push_back(std::make_unique<TProductFileSummary>(std::move(fileName)));
+  return FList.back().get();
 }
 
 void TProductFilesSummary::Sort() {
@@ -93,9 +92,9 @@ std::wstring TProductSummary::GetInstallLanguage(bool includeLabel) const {
 // ---- TRegistrySummary
 
 TRegistryKeySummary* TRegistrySummary::FindKey(std::wstring_view keyName) const {
-  for (int i = 0; i < FKeys.Count(); ++i) {
-    TRegistryKeySummary* key = FKeys.GetItem(i);
-    if (SameTextAscii(key->KeyName(), keyName)) return key;
+  for (int i = 0; i < Count(); ++i) {
+    TRegistryKeySummary* key = GetKeyItem(i);
+    if (key && SameTextAscii(key->KeyName(), keyName)) return key;
   }
   return nullptr;
 }
@@ -106,13 +105,13 @@ TRegistryKeySummary* TRegistrySummary::Add(std::wstring_view keyName) {
   if (TRegistryKeySummary* existing = FindKey(keyName)) return existing;
   auto item = std::make_unique<TRegistryKeySummary>(std::wstring(keyName));
   TRegistryKeySummary* raw = item.get();
-  return FKeys.Add(std::move(item)) ? raw : nullptr;
+  return TListObject::Add(std::move(item)) ? raw : nullptr;
 }
 
 TRegistryKeySummary* TRegistrySummary::FindByPrefix(std::wstring_view keyPath) const {
-  for (int i = 0; i < FKeys.Count(); ++i) {
-    TRegistryKeySummary* key = FKeys.GetItem(i);
-    if (keyPath.substr(0, key->KeyName().size()) == key->KeyName()) return key;
+  for (int i = 0; i < Count(); ++i) {
+    TRegistryKeySummary* key = GetKeyItem(i);
+    if (key && keyPath.substr(0, key->KeyName().size()) == key->KeyName()) return key;
   }
   return nullptr;
 }

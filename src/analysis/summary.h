@@ -8,19 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "utils/list_object.h"
+#include "scanners/list_object.h"
 #include "versions/version.h"
 
 namespace nalo {
 
 enum TSummaryType : uint8_t { sumAdancedData, sumFile, sumDriver, sumProduct, sumRegistry, sumSystem };
 
-class TSummaryData {
+// Every record may own a list of sub-objects (the registry record keeps its keys there).
+class TSummaryData : public TListObject {
  public:
   explicit TSummaryData(TSummaryType type) : FeType(type) {}
-  virtual ~TSummaryData() = default;
-  TSummaryData(const TSummaryData&) = delete;
-  TSummaryData& operator=(const TSummaryData&) = delete;
 
   TSummaryType Type() const { return FeType; }
   const std::wstring& Name() const { return FsName; }
@@ -121,7 +119,7 @@ class TDriverSummary : public TSummaryData {
   uint64_t FqwSize = 0;
 };
 
-class TProductFileSummary {
+class TProductFileSummary : public TObject {
  public:
   explicit TProductFileSummary(std::wstring fileName) : FsFileName(std::move(fileName)) {}
 
@@ -145,18 +143,32 @@ class TProductFileSummary {
   uint64_t FqwSize = 0;
 };
 
-class TProductFilesSummary : public TListObject<TProductFileSummary> {
+// Owns its records itself rather than through TListObject: sorting reorders them.
+class TProductFilesSummary {
  public:
-  using TListObject::Add;
+  TProductFilesSummary() = default;
+  TProductFilesSummary(const TProductFilesSummary&) = delete;
+  TProductFilesSummary& operator=(const TProductFilesSummary&) = delete;
+  ~TProductFilesSummary() { Clear(); }
+
+  int Count() const { return static_cast<int>(FList.size()); }
   // Appends a new file record with that name.
   TProductFileSummary* Add(std::wstring fileName);
-  TProductFileSummary* GetFileItem(int index) const { return GetItem(index); }
+  // None outside 0..Count-1.
+  TProductFileSummary* GetFileItem(int index) const {
+    return index >= 0 && index < Count() ? FList[static_cast<size_t>(index)].get() : nullptr;
+  }
+  // Frees the records, the last first.
+  void Clear() {
+    while (!FList.empty()) FList.pop_back();
+  }
   // Orders the files by name, ASCII letter case ignored, keeping the order of equal names.
   // Runs once: files added after a sort stay where they were appended.
   void Sort();
   bool Sorted() const { return FfSorted; }
 
  private:
+  std::vector<std::unique_ptr<TProductFileSummary>> FList;
   bool FfSorted = false;
 };
 
@@ -210,7 +222,7 @@ class TProductSummary : public TSummaryData {
   TProductFilesSummary FFiles;
 };
 
-class TRegistryKeySummary {
+class TRegistryKeySummary : public TObject {
  public:
   explicit TRegistryKeySummary(std::wstring keyName) : FsKeyName(std::move(keyName)) {}
   // Key path below the root.
@@ -224,13 +236,12 @@ class TRegistryKeySummary {
   std::vector<std::wstring> FslValues;
 };
 
-// One per registry root; Name() is the root's long name.
+// One per registry root; Name() is the root's long name; its list holds the key records.
 class TRegistrySummary : public TSummaryData {
  public:
   TRegistrySummary() : TSummaryData(sumRegistry) {}
 
-  int Count() const { return FKeys.Count(); }
-  TRegistryKeySummary* GetItem(int index) const { return FKeys.GetItem(index); }
+  TRegistryKeySummary* GetKeyItem(int index) const { return GetItemAs<TRegistryKeySummary>(index); }
   // A key record with that path exists (ASCII letter case ignored).
   bool Exists(std::wstring_view keyName) const;
   // The existing record of that path (ASCII letter case ignored), or a new one appended.
@@ -240,7 +251,6 @@ class TRegistrySummary : public TSummaryData {
 
  private:
   TRegistryKeySummary* FindKey(std::wstring_view keyName) const;
-  TListObject<TRegistryKeySummary> FKeys;
 };
 
 // One per information class and subclass.

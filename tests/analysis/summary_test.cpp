@@ -174,8 +174,9 @@ TEST(SummaryTest, RegistryKeysAreFoundByPathAndPrefix) {
   other.Add(L"SOFTWARE\\Nalowerk");
   EXPECT_EQ(other.FindByPrefix(L"SOFTWARE\\Nalowerk\\Canovi2\\x")->KeyName(), L"SOFTWARE\\Nalowerk\\Canovi2");
   canovi->Values().push_back(L"Device = 1");
-  EXPECT_EQ(root.GetItem(1)->Values().size(), 1u);
-  EXPECT_EQ(root.GetItem(2), nullptr);
+  EXPECT_EQ(root.GetKeyItem(1)->Values().size(), 1u);
+  EXPECT_EQ(root.GetKeyItem(2), nullptr);
+  EXPECT_EQ(root.Count(), 2);
 }
 
 // ---- Product-file order
