@@ -14,6 +14,13 @@ namespace {
 // volumes). Other tags on folders (cloud placeholders, deduplication) hold real contents.
 constexpr DWORD kNameSurrogateBit = 0x20000000;
 
+// A folder that is a link to elsewhere. Tag 0 is no valid tag: a file system that sets the
+// attribute without reporting the tag (Wine shows Unix symbolic links so) is taken as a link.
+bool IsLinkFolder(const WIN32_FIND_DATAW& data) {
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  return data.dwReserved0 == 0 || (data.dwReserved0 & kNameSurrogateBit) != 0;
+}
+
 // FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH exist from Windows 7 on; older systems
 // refuse them with ERROR_INVALID_PARAMETER and get the plain form from then on.
 std::atomic<bool> g_basicRefused{false};
@@ -51,8 +58,7 @@ bool TWin32FolderSource::Enumerate(const std::wstring& folder, std::wstring_view
     TFolderEntry entry;
     entry.name = data.cFileName;
     entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.isReparseFolder = entry.isFolder && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-                            (data.dwReserved0 & kNameSurrogateBit) != 0;
+    entry.isReparseFolder = entry.isFolder && IsLinkFolder(data);
     if (!visit(entry)) break;
   } while (::FindNextFileW(find.get(), &data));
   return true;
