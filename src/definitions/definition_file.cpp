@@ -627,8 +627,13 @@ void LocateDefinitionFile(TDefFileInfo& info, const DefinitionEnvironment& envir
   const bool localExists = DefinitionFileExists(local);
   if (shippedExists && localExists) {
     if (CompareDefinitionFiles(shipped, local, 1) > 0) {
-      (void)BackupDefinitionFile(local, kDefinitionBackupSlots, backupName);
-      useLocal = CopyFileReplacing(shipped, local);
+      // The local copy is only replaced once it is safe in a backup slot; without one it stays in use.
+      if (BackupDefinitionFile(local, kDefinitionBackupSlots, backupName)) {
+        useLocal = CopyFileReplacing(shipped, local);
+      } else {
+        backupName.clear();
+        useLocal = true;
+      }
     } else {
       useLocal = true;
     }

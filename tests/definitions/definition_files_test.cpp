@@ -259,6 +259,22 @@ TEST(DefinitionFiles, LocateTakesTheNextFreeBackupSlot) {
   EXPECT_EQ(ReadBytes(s.local + L".~1~"), "one");
 }
 
+TEST(DefinitionFiles, LocateKeepsTheLocalCopyWhenNoBackupCanBeMade) {
+  Folders s;
+  s.Place(Copy::kV5, Copy::kV4);
+  for (int slot = 1; slot <= 10; ++slot) {
+    WriteBytes(BackupFileName(s.local, slot), "old");
+    SetAge(BackupFileName(s.local, slot), std::chrono::minutes(-60));
+  }
+  TDefFileInfo info;
+  LocateDefinitionFile(info, s.env);
+  EXPECT_EQ(ReadBytes(s.local), ContentOf(Copy::kV4));
+  EXPECT_TRUE(info.fLocalFileExists);
+  EXPECT_EQ(info.sFileName, s.local);
+  EXPECT_EQ(info.sLastBackup, L"");
+  for (int slot = 1; slot <= 10; ++slot) EXPECT_EQ(ReadBytes(BackupFileName(s.local, slot)), "old");
+}
+
 TEST(DefinitionFiles, LocateWithoutApplicationDataOrWithAFailedCopy) {
   {
     Folders s;
