@@ -1,9 +1,11 @@
-// Shows every control of the pack in its states. Usage: nalo_gallery [seconds]
-// (closes itself after that many seconds, for screenshots; stays open without).
+// Shows every control of the pack in its states. Usage: nalo_gallery [seconds] [wizard [page]
+// [standard|indented]] (closes itself after that many seconds, for screenshots; stays open
+// without). "wizard" shows a wizard window set up like the program's main window instead.
 #include <windows.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "controls/bevel.h"
 #include "controls/button.h"
@@ -15,6 +17,9 @@
 #include "controls/panel.h"
 #include "controls/picture.h"
 #include "controls/shape.h"
+#include "controls/wizard.h"
+#include "core/text.h"
+#include "wizard_background.h"
 
 using namespace nalo;
 
@@ -73,9 +78,149 @@ void AddHotButton(Form& form, TNaloButton* b) {
 
 void CALLBACK QuitTimer(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
 
+TNaloWizardButtonSet Buttons(std::initializer_list<TNaloWizardButtonKind> kinds) {
+  TNaloWizardButtonSet set = 0;
+  for (auto k : kinds) set |= ButtonBit(k);
+  return set;
+}
+
+SystemControl* AddSystem(Form& form, WinControl* parent, const wchar_t* cls, DWORD style, const wchar_t* text, Rect r) {
+  auto* c = New<SystemControl>(form, parent, cls, style);
+  c->SetBounds(r.left, r.top, r.Width(), r.Height());
+  c->SetCaption(text);
+  return c;
+}
+
+// A wizard window with the main window's settings and pages; `style` picks the step list.
+int RunWizard(int seconds, int page, TNaloStepPaintStyle style) {
+  Form form;
+  form.SetCaption(L"NALO System Information");
+  form.SetMainForm(true);
+  form.SetBounds(0, 0, 100, 100);
+  form.SetClientSize(784, 561);
+  form.GetFont().SetName(L"Segoe UI");
+  form.GetFont().SetHeight(-12);
+
+  auto* w = New<TNaloWizard>(form, &form);
+  TNaloWizardStepsSettings& steps = w->Steps();
+  steps.SetItemHeight(56);
+  steps.SetItemEffectHeight(56);
+  steps.SetStartX(15);
+  steps.SetPaintStyle(style);
+  if (!steps.BackgroundImage().LoadFromMemory(gallery::kWizardBackgroundPng, sizeof(gallery::kWizardBackgroundPng))) {
+    steps.BackgroundImage().Clear();
+  }
+  steps.SetBackgroundColor(263231);
+  steps.SetBackgroundImageStyle(pbisBottomHorizontal);
+  steps.SetColor(kClBlack);
+  steps.SetActiveColor(1578458);
+  steps.SetDeactiveColor(14606073);
+  for (Font* f : {&steps.ActiveFont(), &steps.DeactiveFont()}) {
+    f->SetName(L"Segoe UI");
+    f->SetHeight(-13);
+    f->SetColor(kClWhite);
+  }
+  steps.ActiveFont().SetStyle(fsBold);
+  steps.SetWidth(175);
+  w->Title().TitleFont().SetName(L"Segoe UI");
+  w->Title().TitleFont().SetHeight(-19);
+  w->Title().SubtitleFont().SetName(L"Segoe UI");
+  w->Title().SubtitleFont().SetHeight(-12);
+  w->Title().SetSubtitleTopMargin(4);
+  w->SetButtonsWithMargins(true);
+  w->SetButtonsMarginRight(15);
+  w->SetButtonsHeight(55);
+  const wchar_t* captions[] = {L"&Start", L"< &Back", L"&Next >", L"&Finish", L"&Close", L"&Help"};
+  for (int k = bkStart; k <= bkHelp; ++k) {
+    w->Button(k).SetCaption(captions[k]);
+    w->Button(k).SetWidth(75);
+    w->Button(k).SetHeight(27);
+  }
+  w->ButtonBack().SetMarginLeft(10);
+  w->ButtonNext().SetMarginRight(10);
+  w->SetButtonsText(L"(c) 2026 Nalowerk GmbH. All rights reserved.");
+
+  struct PageDef {
+    const wchar_t* caption;
+    const wchar_t* title;
+    const wchar_t* subtitle;
+    TNaloWizardButtonSet enabled, visible;
+  } defs[] = {
+      {L"0. EULA", L"End User License Agreement", L"Please read our End User License Agreement.", Buttons({bkCancel}),
+       Buttons({bkNext, bkCancel})},
+      {L"1. Welcome", L"Welcome", L"Welcome to the NALO System Information utility.", Buttons({bkNext, bkCancel}),
+       Buttons({bkBack, bkNext, bkCancel})},
+      {L"2. Select Features", L"Select Features", L"Please select the features you would like to search for.",
+       Buttons({bkBack, bkNext, bkCancel}), Buttons({bkBack, bkNext, bkCancel})},
+      {L"3. Select Drives", L"Select Drives", L"Please select the disk drives on which to perform a search.",
+       Buttons({bkBack, bkNext, bkCancel}), Buttons({bkBack, bkNext, bkCancel})},
+      {L"4. System Analysis", L"System Analysis", L"System analysis is being performed.", Buttons({bkBack, bkNext, bkCancel}),
+       Buttons({bkBack, bkNext, bkCancel})},
+      {L"5. Summary", L"Summary", L"Shows the summary of the last system analysis.", Buttons({bkBack, bkNext, bkCancel}),
+       Buttons({bkBack, bkNext, bkCancel})},
+      {L"6. Finished", L"Finished", L"System anaylsis is finished.", Buttons({bkBack, bkNext, bkFinish}),
+       Buttons({bkBack, bkNext, bkFinish})},
+  };
+  std::vector<TNaloWizardPage*> pages;
+  for (const PageDef& d : defs) {
+    TNaloWizardPage* p = w->AddPage();
+    p->SetCaption(d.caption);
+    p->SetTitle(d.title);
+    p->SetSubTitle(d.subtitle);
+    p->SetEnabledButtons(d.enabled);
+    p->SetVisibleButtons(d.visible);
+    pages.push_back(p);
+  }
+  pages[0]->SetVisibleInSteps(false);
+  pages[1]->SetColor(kClWhite);
+
+  auto* eula = AddSystem(form, pages[0], L"EDIT", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER,
+                         L"END USER LICENSE AGREEMENT\r\n\r\nPlease read this agreement carefully.", {15, 15, 585, 360});
+  eula->SetAnchors(akLeft | akTop | akRight | akBottom);
+  AddSystem(form, pages[0], L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, L"I accept the agreement", {15, 370, 300, 388})
+      ->SetAnchors(akLeft | akBottom);
+  auto* welcome = New<Label>(form, pages[1]);
+  welcome->SetBounds(15, 15, 570, 30);
+  welcome->SetWordWrap(true);
+  welcome->SetEllipsis(Ellipsis::kEnd);
+  welcome->SetCaption(L"This program can be used to analyze installed files, software products, drivers, and registry entries from Nalowerk GmbH.");
+  AddSystem(form, pages[1], L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, L"Update automatically", {15, 60, 300, 78})
+      ->Send(BM_SETCHECK, BST_CHECKED);
+  const wchar_t* features[] = {L"Files", L"Device Drivers", L"Software Products", L"Registry", L"System Information"};
+  for (int i = 0; i < 5; ++i) {
+    AddSystem(form, pages[2], L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, features[i], {15, 15 + i * 22, 300, 33 + i * 22})
+        ->Send(BM_SETCHECK, BST_CHECKED);
+  }
+  auto* memo = AddSystem(form, pages[4], L"EDIT", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER,
+                         L"System analysis started...", {15, 15, 585, 370});
+  memo->SetAnchors(akLeft | akTop | akRight | akBottom);
+
+  // Back from the summary skips the analysis page, as in the program.
+  w->OnPageChanging = [&](TNaloWizard& sender, TNaloWizardPage*& to) {
+    if (sender.ActivePage() == pages[5] && to == pages[4]) to = pages[3];
+  };
+  w->OnButtonFinishClick = [&](TNaloWizard&, bool&) { form.Close(); };
+  w->ButtonCancel().SetModalResult(2);
+  w->Loaded();
+  if (page > 0) w->SetPageIndex(page);
+  pages[0]->EnableButton(bkNext, page > 0);
+
+  form.ShowForm();
+  if (seconds > 0) ::SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, &QuitTimer);
+  return Form::RunMessageLoop();
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+  const std::vector<std::wstring> args = SplitText(commandLine ? commandLine : L"", L' ');
+  if (args.size() >= 2 && args[1] == L"wizard") {
+    const int page = args.size() >= 3 ? _wtoi(args[2].c_str()) : 1;
+    TNaloStepPaintStyle style = pspsAdvanced;
+    if (args.size() >= 4 && args[3] == L"standard") style = pspsStandard;
+    if (args.size() >= 4 && args[3] == L"indented") style = pspsIndented;
+    return RunWizard(_wtoi(args[0].c_str()), page, style);
+  }
   CreateJcanCommonModule();
   Form form;
   form.SetCaption(L"NALO control gallery");
