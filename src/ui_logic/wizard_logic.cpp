@@ -143,24 +143,26 @@ Rect BackgroundImageRect(TNaloBackgroundImageStyle style, int listWidth, int lis
 std::vector<SimpleStepEntry> SimpleStepLayout(TNaloStepPaintStyle style, int startX, int startY, int size,
                                               const std::vector<StepPage>& pages, int activeIndex) {
   std::vector<SimpleStepEntry> entries;
-  const i64 count = static_cast<i64>(pages.size());
-  i64 x = startX, y = startY;
+  // The indented style sets the first and the last entry of the list at the start. Counted
+  // over the entries shown, so a page left out of the list (as the licence page) does not
+  // push the last entry out to the left.
+  std::vector<size_t> shown;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].visibleInSteps) shown.push_back(i);
+  }
   const i64 s = size;
-  for (i64 i = 0; i < count; ++i) {
-    if (!pages[static_cast<size_t>(i)].visibleInSteps) continue;
+  i64 y = startY;
+  for (size_t n = 0; n < shown.size(); ++n) {
+    const bool indented = style == pspsIndented && n != 0 && n + 1 != shown.size();
+    const i64 x = i64{startX} + (indented ? 2 * s : 0);
     SimpleStepEntry e;
-    e.pageIndex = static_cast<int>(i);
-    e.active = i == activeIndex;
+    e.pageIndex = static_cast<int>(shown[n]);
+    e.active = e.pageIndex == activeIndex;
     e.marker = ClampedRect(x, y, x + s, y + s);
     e.frame = ClampedRect(x - 2, y - 2, x + s + 2, y + s + 2);
     e.text = {ClampWizardCoord(x + s + 5), ClampWizardCoord(y - 2)};
     entries.push_back(e);
     y += 2 * s;
-    if (style == pspsIndented) {
-      // The first and the last page stand at the start, the pages between are indented.
-      if (i == 0) x += 2 * s;
-      if (i == count - 2) x -= 2 * s;
-    }
   }
   return entries;
 }

@@ -114,7 +114,8 @@ struct SimpleStepEntry {
   Point text;   // top-left of the caption
 };
 
-// Standard and indented styles: one entry per page shown in the list.
+// Standard and indented styles: one entry per page shown in the list; the indented style
+// moves every entry but the first and the last shown one right by 2 x size.
 std::vector<SimpleStepEntry> SimpleStepLayout(TNaloStepPaintStyle style, int startX, int startY, int size,
                                               const std::vector<StepPage>& pages, int activeIndex);
 

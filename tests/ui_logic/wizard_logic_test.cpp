@@ -161,6 +161,16 @@ TEST(WizardLogicTest, IndentedStyleIndentsThePagesBetweenFirstAndLast) {
   // Two pages: both at the start.
   const auto two = SimpleStepLayout(pspsIndented, 10, 10, 10, std::vector<StepPage>(2), 0);
   EXPECT_EQ(two[1].marker.left, 10);
+  // A first page left out of the list: the first and last shown entries stand at the start.
+  std::vector<StepPage> withHidden(5);
+  withHidden[0].visibleInSteps = false;
+  const auto shown = SimpleStepLayout(pspsIndented, 10, 10, 10, withHidden, 0);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].marker.left, 10);
+  EXPECT_EQ(shown[1].marker.left, 30);
+  EXPECT_EQ(shown[2].marker.left, 30);
+  EXPECT_EQ(shown[3].marker.left, 10);
+  EXPECT_EQ(shown[3].text.x, 25);
 }
 
 TEST(WizardLogicTest, BackgroundPicturePlacements) {
