@@ -6,13 +6,13 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/thread_handover.h"
 #include "platform/unique_resource.h"
 #include "scanners/scanner_win.h"
 
@@ -155,39 +155,46 @@ int wmain(int argc, wchar_t** argv) {
   long warmFiles = 0, warmFolders = 0;
   BareWalk(root, warmFiles, warmFolders);  // warm the caches for all three
 
+  // Rounds alternate the two walks; the best of each counts (the machine is shared).
+  constexpr int kRounds = 3;
   long files = 0, folders = 0;
-  double t0 = Now();
-  BareWalk(root, files, folders);
-  const double bare = Now() - t0;
-
-  TThreadHandover owner;
-  TCustomFileScanner engine(nullptr, false, true);
-  engine.InitPath() = {root};
-  engine.SearchFiles() = SearchNames();
+  double bare = 1e9, walk = 1e9;
   std::atomic<long> found{0};
-  engine.OnFileFound = [&](const std::wstring&, const std::wstring&) { found.fetch_add(1, std::memory_order_relaxed); };
-  engine.OnProceedDir = [](const std::wstring&, bool&) {};
-  UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  engine.SetOnFinish([&](TCustomScanner*) { ::SetEvent(done.get()); });
   PROCESS_MEMORY_COUNTERS before = {};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
   SIZE_T peakSampled = before.WorkingSetSize;
-  t0 = Now();
-  engine.Start();
-  while (::WaitForSingleObject(done.get(), 5) == WAIT_TIMEOUT) {
-    PROCESS_MEMORY_COUNTERS pmc = {};
-    if (::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc)) && pmc.WorkingSetSize > peakSampled) {
-      peakSampled = pmc.WorkingSetSize;
+  for (int round = 0; round < kRounds; ++round) {
+    files = folders = 0;
+    double t0 = Now();
+    BareWalk(root, files, folders);
+    bare = std::min(bare, Now() - t0);
+
+    TCustomFileScanner engine(nullptr, false, true);
+    engine.InitPath() = {root};
+    engine.SearchFiles() = SearchNames();
+    found = 0;
+    engine.OnFileFound = [&](const std::wstring&, const std::wstring&) { found.fetch_add(1, std::memory_order_relaxed); };
+    engine.OnProceedDir = [](const std::wstring&, bool&) {};
+    UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    engine.SetOnFinish([&](TCustomScanner*) { ::SetEvent(done.get()); });
+    t0 = Now();
+    engine.Start();
+    while (::WaitForSingleObject(done.get(), 20) == WAIT_TIMEOUT) {
+      PROCESS_MEMORY_COUNTERS pmc = {};
+      if (::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc)) && pmc.WorkingSetSize > peakSampled) {
+        peakSampled = pmc.WorkingSetSize;
+      }
     }
+    walk = std::min(walk, Now() - t0);
+    engine.Stop();
   }
-  const double walk = Now() - t0;
-  engine.Stop();
   PROCESS_MEMORY_COUNTERS after = {};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
 
   const double cmd = RunCmdDir(root);
 
   std::printf("tree: %ld files, %ld folders\n", files, folders);
+  std::printf("best of %d rounds (c: one run)\n", kRounds);
   std::printf("(a) bare FindFirstFileW/FindNextFileW recursion: %8.3f s\n", bare);
   std::printf("(b) engine walk, %zu names, empty handlers:      %8.3f s  (%ld finds)\n", SearchNames().size(), walk,
               found.load());

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,6 +18,7 @@
 #include "core/error.h"
 #include "core/text.h"
 #include "platform/thread_handover.h"
+#include "platform/wow64_fs.h"
 #include "support/scan_tree_win.h"
 
 namespace nalo {
@@ -202,6 +205,55 @@ TEST(FileScannerWalk, LinkLoopEnds) {
   EXPECT_EQ(lines, (std::vector<std::wstring>{L"F " + root + L"a\\b\\|inside.dll", L"D " + root + L"a\\b\\",
                                               L"D " + root + L"a\\"}));
   EXPECT_EQ(ev.finishes, 1);
+}
+
+// Machine field of a PE file's header, or -1 when it cannot be read.
+int PeMachine(const std::wstring& path) {
+  UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return -1;
+  unsigned char head[0x400] = {};
+  DWORD got = 0;
+  if (!::ReadFile(file.get(), head, sizeof(head), &got, nullptr) || got < 0x40) return -1;
+  uint32_t pe = 0;
+  std::memcpy(&pe, head + 0x3C, 4);
+  if (pe + 6 > got || std::memcmp(head + pe, "PE\0\0", 4) != 0) return -1;
+  return head[pe + 4] | (head[pe + 5] << 8);
+}
+
+bool ExpectWow64() {
+  const char* v = std::getenv("NALO_EXPECT_WOW64");
+  return !(v && std::string(v) == "0");
+}
+
+// On 64-bit Windows the walk sees the native System32 (its own thread has redirection off);
+// the caller's thread keeps its redirection.
+TEST(FileScannerWalk, SystemFolderIsTheNativeOneOnWow64) {
+  wchar_t sys[MAX_PATH] = {};
+  ASSERT_GT(::GetSystemDirectoryW(sys, MAX_PATH), 0u);
+  const std::wstring system32 = IncludeTrailingDelimiter(sys);
+  const bool wow64 = IsWow64();
+  ASSERT_EQ(wow64, ExpectWow64());
+  const int native = wow64 ? 0x8664 : 0x014C;
+
+  TCustomFileScanner scanner(nullptr, wow64, true);
+  scanner.InitPath() = {system32};
+  scanner.SearchFiles() = {L"kernel32.dll"};
+  Events ev;
+  ev.Bind(scanner);
+  std::vector<int> machines;
+  scanner.OnFileFound = [&](const std::wstring& folder, const std::wstring& name) {
+    if (folder == system32) machines.push_back(PeMachine(folder + name));
+  };
+  scanner.OnProceedDir = nullptr;
+  ASSERT_TRUE(scanner.Start());
+  ASSERT_TRUE(ev.WaitFinished());
+  EXPECT_EQ(machines, std::vector<int>{native});
+  EXPECT_EQ(PeMachine(system32 + L"kernel32.dll"), 0x014C);
+
+  std::wstring path;
+  ASSERT_TRUE(scanner.FindFile(system32, L"kernel32.dll", path));
+  // Redirection is back on for this thread after the search.
+  EXPECT_EQ(PeMachine(system32 + L"kernel32.dll"), 0x014C);
 }
 
 TEST(FileScannerWalk, FilesAndFoldersVanishingDuringTheWalk) {

@@ -8,3 +8,8 @@ if(WIN32 AND TARGET scanners.scanner_win_test)
   set_tests_properties(scanners.scanner_win_test PROPERTIES FIXTURES_REQUIRED "wine;scanner_loop"
     ENVIRONMENT_MODIFICATION "NALO_SCANNER_LOOP=set:Z:${scanner_loop_dir}")
 endif()
+
+# Also in a pure 32-bit prefix, where the walk keeps the file-system redirection as it is.
+if(TARGET scanners.scanner_win_test)
+  nalo_test_in_win32_prefix(scanners.scanner_win_test)
+endif()
