@@ -585,6 +585,115 @@ TEST(WizardTest, ExtremeValuesPaintInBoundedTime) {
   }
 }
 
+TEST(WizardTest, DestroyedActivePageHandsOverWithoutEvents) {
+  WizardFixture f(0);
+  TNaloWizard& w = *f.wizard;
+  auto page0 = std::make_unique<TNaloWizardPage>(&w);
+  auto page1 = std::make_unique<TNaloWizardPage>(&w);
+  w.SetActivePage(page1.get());
+  int events = 0;
+  w.OnPageChanging = [&](TNaloWizard&, TNaloWizardPage*&) { ++events; };
+  w.OnPageChanged = [&](TNaloWizard&) { ++events; };
+  page1.reset();
+  EXPECT_EQ(w.PageCount(), 1);
+  EXPECT_EQ(w.ActivePage(), page0.get());
+  EXPECT_TRUE(page0->Visible());
+  EXPECT_EQ(events, 0);
+  // Pages may outlive their wizard.
+  WizardFixture g(0);
+  auto orphan = std::make_unique<TNaloWizardPage>(g.wizard);
+  g.form.reset();
+  EXPECT_EQ(orphan->Wizard(), nullptr);
+}
+
+TEST(WizardTest, MovingTheActivePageChangesThePageOrder) {
+  WizardFixture f(3);
+  TNaloWizard& w = *f.wizard;
+  EXPECT_FALSE(w.CanMoveActivePageUp());
+  w.MoveActivePageUp();
+  EXPECT_EQ(w.GetPage(0), f.pages[0]);
+  w.MoveActivePageDown();
+  EXPECT_EQ(w.GetPage(1), f.pages[0]);
+  EXPECT_EQ(w.PageIndex(), 1);
+  EXPECT_EQ(w.ActivePage(), f.pages[0]);
+  Click(w, bkBack);
+  EXPECT_EQ(w.ActivePage(), f.pages[1]);
+}
+
+TEST(WizardTest, TitleBandShowsTitleThenSubtitle) {
+  WizardFixture f(1);
+  TNaloWizard& w = *f.wizard;
+  w.Title().SetBackgroundColor(kClWhite);
+  w.Title().TitleFont().SetColor(MakeColor(255, 0, 0));
+  w.Title().SubtitleFont().SetColor(MakeColor(0, 0, 255));
+  w.Title().SetTitleTop(4);
+  w.Title().SetSubtitleTopMargin(6);
+  f.pages[0]->SetTitle(L"Select Features");
+  f.pages[0]->SetSubTitle(L"Please select the features you would like to search for.");
+  auto band = test::Render(w.TitleBand());
+  int titleTop = INT_MAX, titleBottom = -1, subTop = INT_MAX, subBottom = -1, subLeft = INT_MAX;
+  for (int y = 0; y < band->Height(); ++y) {
+    for (int x = 0; x < band->Width(); ++x) {
+      const COLORREF p = band->Pixel(x, y);
+      if (p == RGB(255, 0, 0)) {
+        titleTop = std::min(titleTop, y);
+        titleBottom = std::max(titleBottom, y);
+      } else if (p == RGB(0, 0, 255)) {
+        subTop = std::min(subTop, y);
+        subBottom = std::max(subBottom, y);
+        subLeft = std::min(subLeft, x);
+      }
+    }
+  }
+  ASSERT_GE(titleBottom, 0);
+  ASSERT_GE(subBottom, 0);
+  EXPECT_GE(titleTop, 4);
+  EXPECT_GT(subTop, titleBottom + 6 - 4);  // below the title line and its margin (glyphs sit inside the line)
+  EXPECT_LT(subBottom, band->Height() - 5);
+  EXPECT_GE(subLeft, 15);
+  // The border line in the border colour along the bottom.
+  EXPECT_EQ(band->Pixel(10, band->Height() - 1), ColorToRGB(kClBtnShadow));
+}
+
+TEST(WizardTest, StepBorderTurnsAlongTheBottomWithoutBarBorder) {
+  WizardFixture f(1);
+  TNaloWizard& w = *f.wizard;
+  w.Steps().SetBackgroundColor(kClWhite);
+  w.SetBorderColor(MakeColor(0, 0, 255));
+  const int h = w.StepList().Height(), right = w.StepList().Width() - 1;
+  auto steps = test::Render(w.StepList());
+  EXPECT_EQ(steps->Pixel(right, h - 1), RGB(0, 0, 255));
+  EXPECT_EQ(steps->Pixel(20, h - 1), RGB(255, 255, 255));
+  w.SetButtonsBorder(false);
+  steps = test::Render(w.StepList());
+  EXPECT_EQ(steps->Pixel(right, h - 2), RGB(0, 0, 255));
+  EXPECT_EQ(steps->Pixel(20, h - 1), RGB(0, 0, 255));
+  EXPECT_EQ(steps->Pixel(0, h - 1), RGB(0, 0, 255));
+}
+
+TEST(WizardTest, AntialiasedNotchEdgesLieOnThePlainOnes) {
+  // The notch edges run at 45 degrees, where the anti-aliased line covers the same pixels
+  // fully; both ways must draw the whole edge.
+  WizardFixture f(2);
+  TNaloWizard& w = *f.wizard;
+  UseAdvancedLook(w);
+  w.SetBorderColor(kClBlack);
+  w.SetPageIndex(1);
+  f.pages[1]->SetColor(kClWhite);
+  auto edgePixels = [&] {
+    auto steps = test::Render(w.StepList());
+    int onEdge = 0;
+    for (int k = 1; k < 28; ++k) {
+      onEdge += steps->Pixel(174 - k, 56 + k) == RGB(0, 0, 0);   // upper edge to the tip
+      onEdge += steps->Pixel(146 + k, 84 + k) == RGB(0, 0, 0);   // lower edge back
+    }
+    return onEdge;
+  };
+  EXPECT_GE(edgePixels(), 52);
+  w.Steps().SetAntialisedBorder(true);
+  EXPECT_GE(edgePixels(), 52);
+}
+
 }  // namespace
 }  // namespace nalo
 
