@@ -2,6 +2,7 @@
 // Owning wrappers for Windows handles: one template, one alias per handle kind.
 // Closing keeps GetLastError intact, so a caller can still report the failure.
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstdint>
 #include <type_traits>
@@ -65,6 +66,9 @@ inline void DestroyWindowHandle(HWND w) { ::DestroyWindow(w); }
 inline void DeleteGdiObject(HGDIOBJ o) { ::DeleteObject(o); }
 inline void DeleteDc(HDC dc) { ::DeleteDC(dc); }
 inline void FreeSidHandle(PSID sid) { ::FreeSid(sid); }
+inline void ReleaseCryptContext(HCRYPTPROV p) { ::CryptReleaseContext(p, 0); }
+inline void DestroyCryptHash(HCRYPTHASH h) { ::CryptDestroyHash(h); }
+inline void DestroyCryptKey(HCRYPTKEY k) { ::CryptDestroyKey(k); }
 }  // namespace detail
 
 using UniqueHandle = UniqueResource<HANDLE, &detail::CloseHandleChecked>;
@@ -78,5 +82,8 @@ using UniqueWindow = UniqueResource<HWND, &detail::DestroyWindowHandle>;
 using UniqueGdiObject = UniqueResource<HGDIOBJ, &detail::DeleteGdiObject>;
 using UniqueDc = UniqueResource<HDC, &detail::DeleteDc>;
 using UniqueSid = UniqueResource<PSID, &detail::FreeSidHandle>;
+using UniqueCryptProv = UniqueResource<HCRYPTPROV, &detail::ReleaseCryptContext>;
+using UniqueCryptHash = UniqueResource<HCRYPTHASH, &detail::DestroyCryptHash>;
+using UniqueCryptKey = UniqueResource<HCRYPTKEY, &detail::DestroyCryptKey>;
 
 }  // namespace nalo

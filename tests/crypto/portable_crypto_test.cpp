@@ -47,7 +47,7 @@ TEST(PortableHashTest, FileHashEqualsMemoryHash) {
   ScratchFolder folder;
   for (size_t size : {0u, 1u, 511u, 512u, 513u, 32766u, 32767u, 32768u, 65534u, 65535u, 100000u}) {
     const auto bytes = RandomBytes(size, static_cast<uint32_t>(size));
-    const std::wstring file = folder.WriteFile("data" + std::to_string(size) + ".bin", bytes);
+    const std::wstring file = folder.WriteFile(std::to_string(size) + ".bin", bytes);
     EXPECT_EQ(THash::CreateSHAFileHash(file), Sha1Text(bytes)) << size;
     const uint8_t none = 0;  // an empty vector may have no data pointer
     EXPECT_EQ(TRSA::CreateFileHash(htMD5, file),
