@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace nalo {
 
@@ -88,25 +89,69 @@ void Sha1Digest::ResetState() {
   h_[4] = 0xC3D2E1F0;
 }
 
+namespace {
+
+inline uint32_t Choose(uint32_t b, uint32_t c, uint32_t d) { return d ^ (b & (c ^ d)); }
+inline uint32_t Parity(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+inline uint32_t Majority(uint32_t b, uint32_t c, uint32_t d) { return (b & c) | (d & (b | c)); }
+
+// Word T of the message schedule, kept in a ring of 16 words.
+template <int T>
+inline uint32_t ScheduleWord(uint32_t* w) {
+  if constexpr (T < 16) {
+    return w[T];
+  } else {
+    const uint32_t v = Rotl(w[(T + 13) & 15] ^ w[(T + 8) & 15] ^ w[(T + 2) & 15] ^ w[T & 15], 1);
+    w[T & 15] = v;
+    return v;
+  }
+}
+
+template <int T>
+inline void Sha1Step(uint32_t a, uint32_t& b, uint32_t c, uint32_t d, uint32_t& e, uint32_t* w) {
+  uint32_t f, k;
+  if constexpr (T < 20) {
+    f = Choose(b, c, d);
+    k = 0x5A827999;
+  } else if constexpr (T < 40) {
+    f = Parity(b, c, d);
+    k = 0x6ED9EBA1;
+  } else if constexpr (T < 60) {
+    f = Majority(b, c, d);
+    k = 0x8F1BBCDC;
+  } else {
+    f = Parity(b, c, d);
+    k = 0xCA62C1D6;
+  }
+  e += Rotl(a, 5) + f + k + ScheduleWord<T>(w);
+  b = Rotl(b, 30);
+}
+
+// Five steps with the working variables renamed instead of moved.
+template <int T>
+inline void Sha1FiveSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w) {
+  Sha1Step<T>(a, b, c, d, e, w);
+  Sha1Step<T + 1>(e, a, b, c, d, w);
+  Sha1Step<T + 2>(d, e, a, b, c, w);
+  Sha1Step<T + 3>(c, d, e, a, b, w);
+  Sha1Step<T + 4>(b, c, d, e, a, w);
+}
+
+template <int... I>
+inline void Sha1AllSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w,
+                         std::integer_sequence<int, I...>) {
+  (Sha1FiveSteps<I * 5>(a, b, c, d, e, w), ...);
+}
+
+}  // namespace
+
+// Fully unrolled with a 16-word schedule: the straightforward 80-word loop is vectorised by the
+// compiler into something three times slower.
 void Sha1Digest::Compress(const uint8_t* block) {
-  uint32_t w[80];
+  uint32_t w[16];
   for (int t = 0; t < 16; ++t) w[t] = LoadBigEndian(block + 4 * t);
-  for (int t = 16; t < 80; ++t) w[t] = Rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-
   uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4];
-  auto round = [&](uint32_t f, uint32_t k, uint32_t wt) {
-    const uint32_t temp = Rotl(a, 5) + f + e + k + wt;
-    e = d;
-    d = c;
-    c = Rotl(b, 30);
-    b = a;
-    a = temp;
-  };
-  for (int t = 0; t < 20; ++t) round((b & c) | (~b & d), 0x5A827999, w[t]);
-  for (int t = 20; t < 40; ++t) round(b ^ c ^ d, 0x6ED9EBA1, w[t]);
-  for (int t = 40; t < 60; ++t) round((b & c) | (b & d) | (c & d), 0x8F1BBCDC, w[t]);
-  for (int t = 60; t < 80; ++t) round(b ^ c ^ d, 0xCA62C1D6, w[t]);
-
+  Sha1AllSteps(a, b, c, d, e, w, std::make_integer_sequence<int, 16>());
   h_[0] += a;
   h_[1] += b;
   h_[2] += c;
