@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "fileinfo/file_facts.h"
 
 namespace nalo {
 
@@ -35,8 +34,6 @@ int CompareTextAscii(std::wstring_view a, std::wstring_view b) {
 std::wstring SummaryVersionText(const TVersion& version, bool includeVersionStr) {
   return VersionToString(version, includeVersionStr);
 }
-
-std::wstring SummarySizeText(uint64_t size, bool includeSizeStr) { return SizeToText(includeSizeStr, false, size); }
 
 std::wstring SummaryDateText(const std::wstring& date, bool includeDateStr) {
   const std::wstring text = date.empty() ? std::wstring(L"---") : date;
@@ -79,11 +76,6 @@ std::wstring TProductSummary::GetAppVersion(bool includeVersionStr) const {
 }
 
 bool TProductSummary::AppDefined() const { return FfMainAppDefined && IsValidVersion(FvMainAppVersion); }
-
-std::wstring TProductSummary::GetInstallDate(bool includeLabel) const {
-  const std::wstring text = IsoDateToLocalText(FsDate);
-  return includeLabel ? L"Installed Date: " + text : text;
-}
 
 std::wstring TProductSummary::GetInstallLanguage(bool includeLabel) const {
   return includeLabel ? L"Installed Language: " + FsLanguage : FsLanguage;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fileinfo/file_facts.h"
+
 namespace nalo {
 namespace {
 
@@ -145,11 +147,13 @@ TEST(SummaryTest, ProductInstallDateAndLanguage) {
   product.SetLanguage(L"German");
   EXPECT_EQ(product.GetInstallLanguage(false), L"German");
   EXPECT_EQ(product.GetInstallLanguage(true), L"Installed Language: German");
-#ifndef _WIN32
-  // Natively the user's short date format is ISO.
   product.SetDate(L"2024-09-19");
-  EXPECT_EQ(product.GetInstallDate(true), L"Installed Date: 2024-09-19");
+  EXPECT_EQ(product.GetInstallDate(true), L"Installed Date: " + UserShortDateText({2024, 9, 19}));
+#ifndef _WIN32
+  EXPECT_EQ(product.GetInstallDate(false), L"2024-09-19");
 #endif
+  product.SetDate(L"2024-02-30");
+  EXPECT_EQ(product.GetInstallDate(false), L"2024-02-30");
 }
 
 TEST(SummaryTest, DriverNotFoundText) {
