@@ -907,7 +907,7 @@ void TNaloWizard::SetBorderColor(TColor color) {
 
 void TNaloWizard::SetBorderWidth(int width) {
   if (width < 0) throw NaloError(L"Invalid Border Width: " + std::to_wstring(width));
-  if (width == FBorderWidth) return;
+  // Every setting switches the lines, also of an unchanged width.
   FBorderWidth = width;
   const bool on = width > 0;
   FNavButtonsBorder = on;

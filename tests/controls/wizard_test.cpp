@@ -403,6 +403,9 @@ TEST(WizardTest, BorderWidthZeroSwitchesEveryBorderOff) {
   EXPECT_TRUE(w.ButtonsBorder());
   EXPECT_TRUE(w.Steps().Border());
   EXPECT_TRUE(w.Title().Border());
+  w.SetButtonsBorder(false);
+  w.SetBorderWidth(2);
+  EXPECT_TRUE(w.ButtonsBorder());
   // Two lines of the border colour along the top of the bar.
   w.SetBorderColor(MakeColor(0, 0, 255));
   auto bar = test::Render(w.ButtonBar());
