@@ -53,37 +53,6 @@ std::wstring RunningProgramFile() {
   return ec ? std::wstring() : Utf8ToWide(self.string());
 }
 
-uint16_t ReadPEMachine(const std::wstring& fileName, int& flavour) {
-  auto source = OpenFileSource(fileName, TFileShare::ReadWrite);
-  if (!source) throw NaloError(L"Cannot open file \"" + fileName + L"\"");
-  return ReadPEMachine(*source, flavour);
-}
-
-bool GetFilePlatform(const std::wstring& fileName, TFilePlatform& platform) {
-  platform = fpNone;
-  if (!IsExistingFile(fileName)) return false;
-  platform = FilePlatformOf(fileName, RunningProgramFile(),
-                            [&fileName](TFileShare share) { return OpenFileSource(fileName, share); });
-  return platform != fpNone;
-}
-
-std::unique_ptr<TCorFlagsReader> TCorFlagsReader::ReadAssemblyMetaData(const std::wstring& fileName) {
-  try {
-    auto source = OpenFileSource(fileName, TFileShare::None);
-    return source ? ReadAssemblyMetaData(*source) : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-bool TAssemblyInfo::IsAssembly(const std::wstring& fileName) {
-  return IsAssembly(TCorFlagsReader::ReadAssemblyMetaData(fileName).get());
-}
-
-TAssemblyTarget TAssemblyInfo::GetTarget(const std::wstring& fileName) {
-  return GetTarget(TCorFlagsReader::ReadAssemblyMetaData(fileName).get());
-}
-
 }  // namespace nalo
 
 #endif  // !_WIN32
