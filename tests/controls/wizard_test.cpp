@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/panel.h"
+#include "dpi_child.h"
 #include "controls_test_support.h"
 #include "core/error.h"
 #include "platform/unique_resource.h"
@@ -705,56 +706,9 @@ TEST(WizardTest, AntialiasedNotchEdgesLieOnThePlainOnes) {
 namespace nalo {
 namespace {
 
-constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
+using test::ScopedLogPixels;
 
-class ScopedLogPixels {
- public:
-  explicit ScopedLogPixels(DWORD dpi) {
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                          key_.put(), nullptr) != ERROR_SUCCESS) {
-      return;
-    }
-    DWORD old = 0, size = sizeof(old), type = 0;
-    if (::RegQueryValueExW(key_.get(), L"LogPixels", nullptr, &type, reinterpret_cast<BYTE*>(&old), &size) == ERROR_SUCCESS &&
-        type == REG_DWORD) {
-      old_ = old;
-    }
-    ok_ = ::RegSetValueExW(key_.get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)) == ERROR_SUCCESS;
-  }
-  ~ScopedLogPixels() {
-    if (!key_) return;
-    if (old_) {
-      ::RegSetValueExW(key_.get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*old_), sizeof(DWORD));
-    } else {
-      ::RegDeleteValueW(key_.get(), L"LogPixels");
-    }
-  }
-  bool ok() const { return ok_; }
-
- private:
-  UniqueHkey key_;
-  std::optional<DWORD> old_;
-  bool ok_ = false;
-};
-
-DWORD RunChild(int dpi) {
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(path) + L"\" --gtest_filter=WizardDpiChild.*";
-  ::SetEnvironmentVariableW(L"NALO_WIZARD_DPI_CHILD", std::to_wstring(dpi).c_str());
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  const BOOL started = ::CreateProcessW(path, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  ::SetEnvironmentVariableW(L"NALO_WIZARD_DPI_CHILD", nullptr);
-  if (!started) return 0xFFFFFFFF;
-  UniqueHandle process(pi.hProcess);
-  UniqueHandle thread(pi.hThread);
-  ::WaitForSingleObject(process.get(), 120000);
-  DWORD code = 0xFFFFFFFE;
-  ::GetExitCodeProcess(process.get(), &code);
-  return code;
-}
+DWORD RunChild(int dpi) { return test::RunDpiChild(dpi, L"WizardDpiChild.*", L"NALO_WIZARD_DPI_CHILD"); }
 
 TEST(WizardDpiTest, WizardScalesToTheScreensPixelsPerInch) {
   for (int dpi : {96, 120, 144}) {
