@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/file_bytes.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -76,13 +77,6 @@ bool IsDirectory(const std::wstring& name) {
 bool PathExists(const std::wstring& name) {
   std::error_code ec;
   return !name.empty() && fs::exists(ToPath(name), ec);
-}
-
-bool ReadFileBytes(const std::wstring& fileName, std::string& bytes) {
-  std::ifstream in(ToPath(fileName), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 // ---- attribute values, straight from the DOM's UTF-8

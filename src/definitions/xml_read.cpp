@@ -1,13 +1,7 @@
 #include "definitions/xml_read.h"
 
-#include <fstream>
-#include <vector>
-
+#include "core/file_bytes.h"
 #include "core/text.h"
-
-#ifdef _WIN32
-#include <cstdio>
-#endif
 
 namespace nalo {
 
@@ -72,14 +66,8 @@ bool LoadXmlBytes(const void* data, size_t size, pugi::xml_document& doc) {
 
 bool LoadXmlFile(const std::wstring& fileName, pugi::xml_document& doc) {
   doc.reset();
-#ifdef _WIN32
-  std::ifstream in(fileName.c_str(), std::ios::binary);  // mingw's libstdc++ takes wide names
-#else
-  std::ifstream in(WideToUtf8(fileName), std::ios::binary);
-#endif
-  if (!in) return false;
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string bytes;
+  if (!ReadFileBytes(fileName, bytes)) return false;
   return LoadXmlBytes(bytes.data(), bytes.size(), doc);
 }
 

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/file_bytes.h"
 #include "core/text.h"
 #include "definitions/xml_read.h"
 
@@ -167,23 +168,6 @@ std::wstring FixedTwoDecimals(uint64_t value, int shift) {
   return text;
 }
 
-bool ReadFileBytes(const std::wstring& fileName, uint64_t maxBytes, std::string& bytes) {
-#ifdef _WIN32
-  std::ifstream in(fileName.c_str(), std::ios::binary);  // mingw's libstdc++ takes wide names
-#else
-  std::ifstream in(WideToUtf8(fileName), std::ios::binary);
-#endif
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (!in || end < 0 || static_cast<uint64_t>(end) > maxBytes) return false;
-  in.seekg(0, std::ios::beg);
-  std::string data(static_cast<size_t>(end), '\0');
-  if (end > 0 && !in.read(data.data(), end)) return false;
-  bytes = std::move(data);
-  return true;
-}
-
 }  // namespace
 
 // ---- Version numbers ----
@@ -231,7 +215,7 @@ bool ReadDataFileVersion(const std::wstring& fileName, VersionNumbers& numbers) 
   if (!IsVersionDataFile(fileName)) return false;
   try {
     std::string bytes;
-    if (!ReadFileBytes(fileName, kMaxVersionDataFileBytes, bytes)) return false;
+    if (!ReadFileBytes(fileName, bytes, kMaxVersionDataFileBytes)) return false;
     return ReadDataFileVersionBytes(fileName, bytes, numbers);
   } catch (...) {  // out of memory while loading counts as "no version"
     return false;
