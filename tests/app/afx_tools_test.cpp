@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "platform/os_info.h"
 #include "tests/app/window_watch.h"
+#include "tests/app/vista_flag.h"
 
 namespace nalo {
 namespace {
@@ -16,15 +17,7 @@ namespace {
 using test::ChildInfo;
 using test::SeenWindow;
 
-// Sets IsVistaOrLater for one test and restores it.
-class VistaFlag {
- public:
-  explicit VistaFlag(bool value) : saved_(IsVistaOrLater) { IsVistaOrLater = value; }
-  ~VistaFlag() { IsVistaOrLater = saved_; }
-
- private:
-  bool saved_;
-};
+using test::VistaFlag;
 
 enum class Form { kTaskDialog, kMessageBox, kStandardDialog, kUnknown };
 

@@ -10,20 +10,14 @@
 #include "app/message_dialog.h"
 #include "platform/unique_resource.h"
 #include "tests/app/window_watch.h"
+#include "tests/app/vista_flag.h"
 
 namespace nalo {
 namespace {
 
 using test::SeenWindow;
 
-class VistaFlag {
- public:
-  explicit VistaFlag(bool value) : saved_(IsVistaOrLater) { IsVistaOrLater = value; }
-  ~VistaFlag() { IsVistaOrLater = saved_; }
-
- private:
-  bool saved_;
-};
+using test::VistaFlag;
 
 TAdminGateProbes RefusingGate(int& asked) {
   TAdminGateProbes gate;
