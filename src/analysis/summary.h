@@ -269,6 +269,14 @@ class TSystemSummary : public TSummaryData {
 class TAdvancedDataSummary : public TSummaryData {
  public:
   TAdvancedDataSummary() : TSummaryData(sumAdancedData) { FsName = L"Data"; }
+
+  // The analysis file's section text, enciphered with passPhrase. No device record is kept
+  // yet, so the text is empty.
+  std::wstring GetDataAsString(const TFileVersion& formatVersion, std::string_view passPhrase) const {
+    (void)formatVersion;
+    (void)passPhrase;
+    return {};
+  }
 };
 
 // ASCII letters compare without case, every other character by its code.

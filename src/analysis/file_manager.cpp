@@ -1,0 +1,385 @@
+#include "analysis/file_manager.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "analysis/settings.h"
+#include "core/error.h"
+#include "core/text.h"
+#include "crypto/digest.h"
+
+namespace nalo {
+
+#ifdef _WIN32
+// file_manager_win.cpp: MoveFileExW with MOVEFILE_REPLACE_EXISTING; false with an error text.
+bool MoveFileOver(const std::wstring& from, const std::wstring& to, std::wstring& error);
+#endif
+
+namespace {
+
+constexpr const char* kIndent = "    ";
+
+std::string Utf8(std::wstring_view text) { return WideToUtf8(std::wstring(text)); }
+
+void SetAttribute(pugi::xml_node node, const char* name, std::wstring_view value) {
+  node.append_attribute(name).set_value(Utf8(value).c_str());
+}
+
+// Decimal through std::to_chars: never the process locale.
+template <typename T>
+std::string DecimalText(T value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+void SetSizeAttribute(pugi::xml_node node, uint64_t size) {
+  node.append_attribute("Size").set_value(DecimalText(size).c_str());
+}
+
+void SetText(pugi::xml_node node, std::wstring_view text) { node.text().set(Utf8(text).c_str()); }
+
+// A child whose name was formed from free text; none when the name is not a valid XML name.
+pugi::xml_node AppendNamedChild(pugi::xml_node parent, std::wstring_view name) {
+  if (!IsValidXmlName(name)) return {};
+  return parent.append_child(Utf8(name).c_str());
+}
+
+bool IsNameStartChar(char32_t c) {
+  return c == U':' || (c >= U'A' && c <= U'Z') || c == U'_' || (c >= U'a' && c <= U'z') ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+  return IsNameStartChar(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The next code point of a wide text (UTF-16 on Windows, UTF-32 elsewhere); 0xFFFFFFFF for a
+// lone surrogate.
+char32_t NextCodePoint(std::wstring_view text, size_t& pos) {
+  const char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[pos++]));
+  if (c < 0xD800 || c > 0xDFFF) return c;
+  if constexpr (sizeof(wchar_t) == 2) {
+    if (c <= 0xDBFF && pos < text.size()) {
+      const char32_t low = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[pos]));
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        ++pos;
+        return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      }
+    }
+  }
+  return 0xFFFFFFFF;
+}
+
+std::filesystem::path FsPath(const std::wstring& fileName) {
+#ifdef _WIN32
+  return std::filesystem::path(fileName);
+#else
+  return std::filesystem::path(WideToUtf8(fileName));
+#endif
+}
+
+void RemoveQuietly(const std::wstring& fileName) {
+  std::error_code ignored;
+  std::filesystem::remove(FsPath(fileName), ignored);
+}
+
+}  // namespace
+
+bool IsValidXmlName(std::wstring_view name) {
+  if (name.empty()) return false;
+  size_t pos = 0;
+  bool first = true;
+  while (pos < name.size()) {
+    const char32_t c = NextCodePoint(name, pos);
+    if (first ? !IsNameStartChar(c) : !IsNameChar(c)) return false;
+    first = false;
+  }
+  return true;
+}
+
+std::wstring XmlElementName(std::wstring_view name) {
+  std::wstring result(name);
+  for (wchar_t& c : result) {
+    if (c == L' ') c = L'_';
+  }
+  return result;
+}
+
+bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion) {
+  if (!root) return false;
+  pugi::xml_node section = root.append_child("Files");
+  if (!section) return false;
+  const bool withHash = formatVersion >= 1.4;
+  const int count = summary.GetCountOf(sumFile);
+  for (int i = 0; i < count; ++i) {
+    const TFileSummary* file = summary.GetFileItem(i);
+    if (!file) continue;
+    pugi::xml_node node = section.append_child("File");
+    if (!node) return false;
+    SetAttribute(node, "Version", file->GetVersion(false));
+    SetAttribute(node, "Date", file->GetDate(false));
+    SetSizeAttribute(node, file->Size());
+    SetAttribute(node, "ProductName", file->ProductName());
+    SetAttribute(node, "Description", file->Description());
+    SetAttribute(node, "Company", file->Company());
+    SetAttribute(node, "Platform", file->TargetPlatform());
+    if (withHash) SetAttribute(node, "Hash", file->HashValue());
+    SetText(node, file->Path() + file->FileName());
+  }
+  return true;
+}
+
+bool WriteDriversSection(pugi::xml_node root, const TSummary& summary) {
+  if (!root) return false;
+  pugi::xml_node section = root.append_child("Drivers");
+  if (!section) return false;
+  const int count = summary.GetCountOf(sumDriver);
+  for (int i = 0; i < count; ++i) {
+    const TDriverSummary* driver = summary.GetDriverItem(i);
+    if (!driver) continue;
+    pugi::xml_node node = section.append_child("Driver");
+    if (!node) return false;
+    SetAttribute(node, "Device", driver->Name());
+    SetAttribute(node, "InfFile", driver->InfName());
+    pugi::xml_node file = node.append_child("File");
+    if (!file) return false;
+    SetAttribute(file, "Version", driver->GetVersion(false));
+    SetAttribute(file, "Date", driver->GetDate(false));
+    SetSizeAttribute(file, driver->Size());
+    SetText(file, driver->SysName());
+    for (const std::wstring& oem : driver->OemFiles()) {
+      pugi::xml_node oemNode = node.append_child("OEM");
+      if (!oemNode) return false;
+      SetText(oemNode, oem);
+    }
+  }
+  return true;
+}
+
+bool WriteProductsSection(pugi::xml_node root, TSummary& summary) {
+  if (!root) return false;
+  pugi::xml_node section = root.append_child("Products");
+  if (!section) return false;
+  const int count = summary.GetCountOf(sumProduct);
+  for (int i = 0; i < count; ++i) {
+    TProductSummary* product = summary.GetProductItem(i);
+    if (!product) continue;
+    pugi::xml_node node = section.append_child("Product");
+    if (!node) return false;
+    SetAttribute(node, "Name", product->Name());
+    SetAttribute(node, "ProductVersion", product->GetProductVersion(false, true));
+    if (product->AppDefined()) SetAttribute(node, "AppVersion", product->GetAppVersion(false));
+    // The stored "yyyy-mm-dd": the file must not depend on the user's date format.
+    SetAttribute(node, "InstallDate", product->Date());
+    SetAttribute(node, "InstallLanguage", product->GetInstallLanguage(false));
+    SetAttribute(node, "Location", product->Path());
+    TProductFilesSummary& files = product->Files();
+    files.Sort();
+    for (int f = 0; f < files.Count(); ++f) {
+      const TProductFileSummary* file = files.GetFileItem(f);
+      if (!file) continue;
+      pugi::xml_node fileNode = node.append_child("File");
+      if (!fileNode) return false;
+      SetAttribute(fileNode, "Version", file->GetVersion(false));
+      SetAttribute(fileNode, "Date", file->GetDate(false));
+      SetSizeAttribute(fileNode, file->Size());
+      SetText(fileNode, file->FileName());
+    }
+  }
+  return true;
+}
+
+bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary) {
+  if (!root) return false;
+  pugi::xml_node section = root.append_child("Registry");
+  if (!section) return false;
+  const int count = summary.GetCountOf(sumRegistry);
+  for (int i = 0; i < count; ++i) {
+    const TRegistrySummary* registry = summary.GetRegistryItem(i);
+    if (!registry) continue;
+    pugi::xml_node rootNode = AppendNamedChild(section, registry->Name());
+    if (!rootNode) return false;
+    for (int k = 0; k < registry->Count(); ++k) {
+      const TRegistryKeySummary* key = registry->GetKeyItem(k);
+      if (!key) continue;
+      pugi::xml_node keyNode = rootNode.append_child("Key");
+      if (!keyNode) return false;
+      SetAttribute(keyNode, "SubKey", key->KeyName());
+      for (const std::wstring& value : key->Values()) {
+        pugi::xml_node valueNode = keyNode.append_child("Value");
+        if (!valueNode) return false;
+        SetText(valueNode, value);
+      }
+    }
+  }
+  return true;
+}
+
+bool WriteSystemSection(pugi::xml_node root, const TSummary& summary) {
+  if (!root) return false;
+  pugi::xml_node section = root.append_child("System");
+  if (!section) return false;
+  pugi::xml_node classNode;
+  const TSystemSummary* previous = nullptr;
+  const int count = summary.GetCountOf(sumSystem);
+  for (int i = 0; i < count; ++i) {
+    const TSystemSummary* record = summary.GetSystemItem(i);
+    if (!record) continue;
+    if (!previous || !SameTextAscii(previous->Name(), record->Name())) {
+      classNode = AppendNamedChild(section, XmlElementName(record->Name()));
+      if (!classNode) return false;
+    }
+    previous = record;
+    pugi::xml_node target = classNode;
+    if (!record->SubName().empty()) {
+      target = AppendNamedChild(classNode, XmlElementName(record->SubName()));
+      if (!target) return false;
+    }
+    for (const std::wstring& info : record->Infos()) {
+      pugi::xml_node valueNode = target.append_child("Value");
+      if (!valueNode) return false;
+      SetText(valueNode, info);
+    }
+  }
+  return true;
+}
+
+bool WriteAdvancedDataSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion,
+                              std::string_view passPhrase) {
+  if (!root) return false;
+  const TAdvancedDataSummary* data = summary.AdvancedItem();
+  if (!data) return true;
+  pugi::xml_node cdata = root.append_child(pugi::node_cdata);
+  if (!cdata) return false;
+  return cdata.set_value(Utf8(data->GetDataAsString(formatVersion, passPhrase)).c_str());
+}
+
+bool WriteResultSections(pugi::xml_node root, TSummary& summary, TSearchFeatures features,
+                         const TFileVersion& formatVersion, std::string_view passPhrase) {
+  if (!root) return false;
+  bool ok = true;
+  if (features.Has(sfFiles)) ok = WriteFilesSection(root, summary, formatVersion) && ok;
+  if (features.Has(sfDrivers)) ok = WriteDriversSection(root, summary) && ok;
+  if (features.Has(sfProducts)) ok = WriteProductsSection(root, summary) && ok;
+  if (features.Has(sfRegistry)) ok = WriteRegistrySection(root, summary) && ok;
+  if (features.Has(sfSystemInfo)) ok = WriteSystemSection(root, summary) && ok;
+  return WriteAdvancedDataSection(root, summary, formatVersion, passPhrase) && ok;
+}
+
+// ---- TSummaryAnalysisWriter
+
+TSummaryAnalysisWriter::TSummaryAnalysisWriter(TSummary& summary, const TSettings& settings,
+                                               TSearchFeatures features, TProcessStep lastStep, bool canceled,
+                                               std::string advancedDataKey)
+    : summary_(summary),
+      settings_(settings),
+      features_(features),
+      lastStep_(lastStep),
+      canceled_(canceled),
+      advancedDataKey_(std::move(advancedDataKey)) {}
+
+bool TSummaryAnalysisWriter::WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) {
+  if (!root) return false;
+  const bool settingsOk = settings_.WriteSettingsElement(root, formatVersion, lastStep_, canceled_);
+  const bool sectionsOk = WriteResultSections(root, summary_, features_, formatVersion, advancedDataKey_);
+  return settingsOk && sectionsOk;
+}
+
+// ---- TFileManager
+
+bool TFileManager::BuildDocument(pugi::xml_document& doc, IAnalysisWriter& Analyse,
+                                 const TFileVersion& FormatVersion, const TVersion& AppVersion,
+                                 const TVersion& DefVersion, const std::wstring& ChecksumText) {
+  // No locale is consulted anywhere below (to_chars, integer versions), so no decimal
+  // separator needs to be set and restored.
+  doc.reset();
+  pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+  declaration.append_attribute("version").set_value("1.0");
+  declaration.append_attribute("encoding").set_value("UTF-8");
+
+  pugi::xml_node root = doc.append_child("NaloSysAnalyse");
+  if (!root || !FormatVersion.m_isValid) return false;
+  const std::string formatText = DecimalText(FormatVersion.m_major) + "." + DecimalText(FormatVersion.m_minor);
+  root.append_attribute("FormatVersion").set_value(formatText.c_str());
+  SetAttribute(root, "Checksum", ChecksumText);
+  SetText(root.append_child("ProgramVersion"), VersionToString(AppVersion, false));
+  SetText(root.append_child("DefinitionVersion"), VersionToString(DefVersion, false));
+  return Analyse.WriteToFile(root, FormatVersion);
+}
+
+std::string TFileManager::Serialize(const pugi::xml_document& doc) {
+  struct StringWriter final : pugi::xml_writer {
+    std::string bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+  } writer;
+  // The declaration node is part of the document; pugixml must not add its own.
+  doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  return std::move(writer.bytes);
+}
+
+std::wstring TFileManager::ComputeChecksum(IAnalysisWriter& Analyse, const TFileVersion& FormatVersion,
+                                           const TVersion& AppVersion, const TVersion& DefVersion) const {
+  pugi::xml_document doc;
+  if (!BuildDocument(doc, Analyse, FormatVersion, AppVersion, DefVersion, checksumKey_)) return {};
+  const std::string bytes = Serialize(doc);
+  const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
+  return HashToText(digest.data(), digest.size());
+}
+
+bool TFileManager::WriteToFile(const std::wstring& FileName, IAnalysisWriter& Analyse, const TVersion& AppVersion,
+                               const TVersion& DefVersion) const {
+  return WriteToFile(FileName, Analyse, kFormatVersion, AppVersion, DefVersion);
+}
+
+bool TFileManager::WriteToFile(const std::wstring& FileName, IAnalysisWriter& Analyse, double FormatVersion,
+                               const TVersion& AppVersion, const TVersion& DefVersion) const {
+  if (FileName.empty()) return false;
+  const TFileVersion formatVersion(FormatVersion);
+  const std::wstring checksum = ComputeChecksum(Analyse, formatVersion, AppVersion, DefVersion);
+  if (checksum.empty()) return false;
+  pugi::xml_document doc;
+  if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksum)) return false;
+  SaveFileReplacing(FileName, Serialize(doc));
+  return true;
+}
+
+void SaveFileReplacing(const std::wstring& fileName, const std::string& bytes) {
+  const std::wstring tempName = fileName + L".partial";
+  {
+#ifdef _WIN32
+    std::ofstream out(tempName.c_str(), std::ios::binary | std::ios::trunc);  // mingw takes wide names
+#else
+    std::ofstream out(WideToUtf8(tempName), std::ios::binary | std::ios::trunc);
+#endif
+    if (!out) throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be created.");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      RemoveQuietly(tempName);
+      throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be written.");
+    }
+  }
+#ifdef _WIN32
+  std::wstring error;
+  if (!MoveFileOver(tempName, fileName, error)) {
+    RemoveQuietly(tempName);
+    throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be replaced: " + error);
+  }
+#else
+  std::error_code ec;
+  std::filesystem::rename(FsPath(tempName), FsPath(fileName), ec);
+  if (ec) {
+    RemoveQuietly(tempName);
+    throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be replaced: " + Utf8ToWide(ec.message()));
+  }
+#endif
+}
+
+}  // namespace nalo
