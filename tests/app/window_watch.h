@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -148,15 +149,30 @@ inline void ForceClose(HWND window) {
   }
 }
 
+inline BOOL CALLBACK PostClose(HWND window, LPARAM) {
+  ::PostMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
 // Runs show() on this thread while a watcher waits for the window of the class and caption,
 // notes it into seen and hands it to act (which must close it). If no window comes, act is
 // not called.
 template <typename Show>
 auto WatchModal(const wchar_t* className, const wchar_t* caption, SeenWindow& seen,
                 const std::function<void(const SeenWindow&)>& act, Show show) {
+  const DWORD ownerThread = ::GetCurrentThreadId();
+  std::atomic<bool> shown{false};
   std::thread watcher([&] {
     const HWND window = WaitForWindow(className, caption);
-    if (!window) return;
+    if (!window) {
+      // The expected window never showed (a failing test): close whatever the owner thread
+      // has open until show() returns, so the test fails instead of hanging.
+      while (!shown) {
+        ::EnumThreadWindows(ownerThread, &PostClose, 0);
+        ::Sleep(200);
+      }
+      return;
+    }
     ::Sleep(50);  // let the dialog finish laying out its controls
     seen.window = window;
     seen.className = ClassOf(window);
@@ -171,6 +187,7 @@ auto WatchModal(const wchar_t* className, const wchar_t* caption, SeenWindow& se
     }
   });
   auto result = show();
+  shown = true;
   watcher.join();
   return result;
 }
