@@ -25,14 +25,14 @@ bool IsLinkFolder(const WIN32_FIND_DATAW& data) {
 // refuse them with ERROR_INVALID_PARAMETER and get the plain form from then on.
 std::atomic<bool> g_basicRefused{false};
 
-HANDLE FindFirst(const std::wstring& spec, WIN32_FIND_DATAW& data) {
+HANDLE FindFirst(const std::wstring& searchPath, WIN32_FIND_DATAW& data) {
   if (!g_basicRefused.load(std::memory_order_relaxed)) {
-    HANDLE h = ::FindFirstFileExW(spec.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+    HANDLE h = ::FindFirstFileExW(searchPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                   FIND_FIRST_EX_LARGE_FETCH);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_INVALID_PARAMETER) return h;
     g_basicRefused.store(true, std::memory_order_relaxed);
   }
-  return ::FindFirstFileExW(spec.c_str(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
+  return ::FindFirstFileExW(searchPath.c_str(), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ bool TWin32FolderSource::FolderExists(const std::wstring& folder) {
 
 bool TWin32FolderSource::Enumerate(const std::wstring& folder, std::wstring_view pattern,
                                    const std::function<bool(const TFolderEntry&)>& visit) {
-  std::wstring spec = ToExtendedLengthPath(folder);
-  spec.append(pattern);
+  std::wstring searchPath = ToExtendedLengthPath(folder);
+  searchPath.append(pattern);
   WIN32_FIND_DATAW data;
-  UniqueFind find(FindFirst(spec, data));
+  UniqueFind find(FindFirst(searchPath, data));
   if (!find) return false;
   do {
     TFolderEntry entry;
