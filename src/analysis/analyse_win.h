@@ -1,0 +1,112 @@
+#pragma once
+// The analysis driver: runs the selected searches one scanner at a time, collects the finds
+// and reports progress. Owned and driven by one owner thread (the GUI thread), which must
+// keep serving sent messages (a message loop) while a run is in progress.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/process_step.h"
+#include "analysis/settings.h"
+#include "analysis/summary.h"
+#include "definitions/definition_data.h"
+#include "fileinfo/file_platform.h"
+#include "platform/thread_handover.h"
+#include "scanners/scanner_win.h"
+
+namespace nalo {
+
+enum TProcessStatus : int { psIdle, psScanning, psCanceling };
+
+enum TProcessType {
+  ptStarted,
+  ptStopped,
+  ptScanDirectory,
+  ptFileFound,
+  ptScanDriver,
+  ptDriverFound,
+  ptScanProduct,
+  ptProductFound,
+  ptScanRegistry,
+  ptRegistryKeyFound,
+  ptRegistryKeyValueFound,
+  ptScanSystem,
+  ptInformation,
+};
+
+using TProcessEvent = std::function<void(TProcessType eType, const std::wstring& sInfoText1, const std::wstring& sInfoText2)>;
+using TAnalyseFinishEvent = std::function<void(bool FinishedSuccessful)>;
+
+inline const wchar_t kAnalyseRegPath[] = L"Software\\Nalowerk\\NALO-ZerArez\\2.0";
+
+class TAnalyse {
+ public:
+  // The calling thread becomes the owner. Definition is borrowed.
+  explicit TAnalyse(TDefinitionData* Definition);
+  // Owner thread only.
+  ~TAnalyse();
+  TAnalyse(const TAnalyse&) = delete;
+  TAnalyse& operator=(const TAnalyse&) = delete;
+
+  // Owner thread. False when no feature is selected.
+  bool Start();
+  bool Stop();
+  void UpdateDefinition(TDefinitionData* Defintion);
+
+  TSettings& Settings() { return *FSettings; }
+  TSummary& Summary() { return *FSummary; }
+  TProcessStatus Status() const { return FeStatus.load(); }
+  bool Scanning() const { return Status() == psScanning; }
+  TProcessStep LastStep() const { return FeLastStep; }
+  TProcessStep CurrentStep() const { return FeCurrentStep.load(); }
+  bool Canceled() const { return FfCanceled; }
+
+  TProcessEvent OnProcess;
+  TAnalyseFinishEvent OnFinished;
+
+  // Runs Method on the owner thread and returns when it is done (at once on the owner).
+  void SafeCall(const std::function<void()>& Method);
+
+  // The file step's find handler and its company filter; scanner thread.
+  void FileFound(const std::wstring& sFullPath, const std::wstring& sFileName);
+  bool IsCompanyAccepted(TFilePlatform Platform, const std::wstring& FullPath, const std::wstring& FileName);
+
+  // Folders walked by the file step instead of System32 or the selected drives (empty: the
+  // settings decide). Lets callers confine a run to one tree.
+  void SetFileSearchRoots(std::vector<std::wstring> roots) { fileSearchRoots_ = std::move(roots); }
+
+ private:
+  void NextStep();
+  void RunStep();
+  void StepFinished(TCustomScanner* Sender);
+  void DoProcess(TProcessType eType, const std::wstring& sInfoText1, const std::wstring& sInfoText2 = {});
+  void ScannerProceed(const std::wstring& sText, bool& Continue);
+  void PrepareFileStep();
+  // Frees a scanner, or keeps it until later when its thread may be waiting in a hand-over.
+  void Retire(std::unique_ptr<TScanner>& scanner);
+
+  bool FfIsWOW64 = false;
+  bool FfIsWinXP = false;
+  std::unique_ptr<TSettings> FSettings;
+  TDefinitionData* FDefinition = nullptr;
+  std::unique_ptr<TSummary> FSummary;
+  TProcessStep FeLastStep = psInitialize;
+  bool FfCanceled = false;
+  std::unique_ptr<TScanner> FFileScanner;
+  std::unique_ptr<TScanner> FDriverScanner;
+  std::unique_ptr<TScanner> FProductScanner;
+  std::unique_ptr<TScanner> FRegScanner;
+  std::unique_ptr<TScanner> FSystemScanner;
+  std::atomic<TProcessStatus> FeStatus{psIdle};
+  std::atomic<TProcessStep> FeCurrentStep{psInitialize};
+
+  std::vector<std::wstring> fileSearchRoots_;
+  std::vector<std::unique_ptr<TScanner>> retired_;
+  int handoverDepth_ = 0;  // owner-side calls in progress on behalf of a scanner thread
+  bool destroying_ = false;
+  std::unique_ptr<TThreadHandover> handover_;
+};
+
+}  // namespace nalo

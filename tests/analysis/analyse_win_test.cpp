@@ -1,0 +1,259 @@
+// The analysis driver over real scratch trees, owned by the test thread running a message loop.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analyse_win.h"
+#include "core/text.h"
+#include "fileinfo/file_facts.h"
+#include "platform/environment.h"
+#include "support/scan_tree_win.h"
+
+namespace nalo {
+namespace {
+
+struct Line {
+  TProcessType type;
+  std::wstring text1;
+  bool operator==(const Line&) const = default;
+};
+
+std::string Show(const std::vector<Line>& lines) {
+  std::string out;
+  for (const Line& l : lines) out += std::to_string(l.type) + " " + WideToUtf8(l.text1) + "\n";
+  return out;
+}
+
+class AnalyseWinTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    analyse_.reset();
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+  }
+
+  // A driver selecting only the file search, confined to the scratch tree.
+  void Create() {
+    analyse_ = std::make_unique<TAnalyse>(&definition_);
+    TSearchFeatures files;
+    files.Include(sfFiles);
+    analyse_->Settings().SetFeatures(files);
+    analyse_->SetFileSearchRoots({tree_.Root()});
+    analyse_->OnProcess = [this](TProcessType type, const std::wstring& t1, const std::wstring&) {
+      EXPECT_EQ(::GetCurrentThreadId(), owner_);
+      lines_.push_back({type, t1});
+      if (stopAt_ == type) analyse_->Stop();
+    };
+    analyse_->OnFinished = [this](bool ok) {
+      EXPECT_EQ(::GetCurrentThreadId(), owner_);
+      finished_ = true;
+      success_ = ok;
+    };
+  }
+
+  void AddFile(int id, const std::wstring& name, const std::wstring& company) {
+    TFile* f = definition_.Files().Add(id, name);
+    ASSERT_NE(f, nullptr);
+    if (!company.empty()) f->SetCompany(company);
+  }
+
+  // The owner's message loop until the run has finished.
+  void RunToEnd() {
+    MSG msg;
+    while (!finished_) {
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+      if (finished_) break;
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    }
+  }
+
+  void CopyIn(const std::wstring& from, const std::wstring& rel) {
+    ASSERT_TRUE(::CopyFileW(from.c_str(), (tree_.Root() + rel).c_str(), FALSE)) << WideToUtf8(rel);
+  }
+
+  const DWORD owner_ = ::GetCurrentThreadId();
+  test::ScanTree tree_;
+  TDefinitionData definition_;
+  std::unique_ptr<TAnalyse> analyse_;
+  std::vector<Line> lines_;
+  int stopAt_ = -1;
+  bool finished_ = false;
+  bool success_ = false;
+};
+
+TEST_F(AnalyseWinTest, RunOverTreeGivesNotificationSequenceAndRecord) {
+  tree_.File(L"sub\\target.txt");
+  tree_.File(L"sub\\ignored.txt");
+  AddFile(1, L"TARGET.txt", L"");
+  Create();
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+
+  const std::wstring sub = tree_.Root() + L"sub\\";
+  const std::vector<Line> expected = {
+      {ptInformation, L"Searching for files..."},
+      {ptFileFound, sub + L"target.txt"},
+      {ptScanDirectory, sub},
+      {ptStopped, L"System analysis finished successfully."},
+  };
+  EXPECT_EQ(expected, lines_) << Show(lines_);
+  EXPECT_TRUE(success_);
+  EXPECT_FALSE(analyse_->Canceled());
+  EXPECT_EQ(psFinished, analyse_->LastStep());
+  EXPECT_EQ(psIdle, analyse_->Status());
+
+  ASSERT_EQ(1, analyse_->Summary().GetCountOf(sumFile));
+  const TFileSummary* item = analyse_->Summary().GetFileItem(0);
+  EXPECT_EQ(L"target.txt", item->FileName());
+  EXPECT_EQ(sub, item->Path());
+  EXPECT_EQ(EmptyVersion, item->Version());
+  EXPECT_EQ(L"---", item->ProductName());
+  EXPECT_EQ(L"---", item->Company());
+  EXPECT_EQ(L"---", item->Description());
+  EXPECT_EQ(L"---", item->TargetPlatform());
+  std::wstring date;
+  ASSERT_TRUE(GetFileDateText(sub + L"target.txt", true, date));
+  EXPECT_EQ(date, item->Date());
+  // SHA-1 of the empty file.
+  EXPECT_EQ(L"da39a3ee5e6b4b0d3255bfef95601890afd80709", item->HashValue());
+
+  // A second run starts from an empty container.
+  finished_ = false;
+  lines_.clear();
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_EQ(expected, lines_) << Show(lines_);
+  EXPECT_EQ(1, analyse_->Summary().GetCountOf(sumFile));
+}
+
+TEST_F(AnalyseWinTest, StartWithNothingSelectedIsRefused) {
+  Create();
+  analyse_->Settings().SetFeatures(TSearchFeatures{});
+  EXPECT_FALSE(analyse_->Start());
+  EXPECT_TRUE(lines_.empty());
+  EXPECT_EQ(psIdle, analyse_->Status());
+  EXPECT_EQ(psInitialize, analyse_->LastStep());
+}
+
+TEST_F(AnalyseWinTest, CancelDuringFileStepReportsBothLinesAndKeepsStep) {
+  tree_.File(L"sub\\target.txt");
+  tree_.Dir(L"sub2");
+  AddFile(1, L"target.txt", L"");
+  Create();
+  stopAt_ = ptScanDirectory;
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+
+  ASSERT_GE(lines_.size(), 4u) << Show(lines_);
+  EXPECT_EQ((Line{ptInformation, L"Searching for files..."}), lines_.front());
+  const std::vector<Line> tail(lines_.end() - 3, lines_.end());
+  ASSERT_EQ(ptScanDirectory, tail[0].type) << Show(lines_);
+  const std::vector<Line> stops(tail.begin() + 1, tail.end());
+  const std::vector<Line> expectedStops = {
+      {ptStopped, L"System analysis cancelled by the user."},
+      {ptStopped, L"System analysis was not completed successfully."},
+  };
+  EXPECT_EQ(expectedStops, stops);
+  // The walk ends at the first finished folder.
+  int folders = 0;
+  for (const Line& l : lines_) folders += l.type == ptScanDirectory;
+  EXPECT_EQ(1, folders) << Show(lines_);
+  EXPECT_FALSE(success_);
+  EXPECT_TRUE(analyse_->Canceled());
+  EXPECT_EQ(psFiles, analyse_->LastStep());
+  EXPECT_EQ(psIdle, analyse_->Status());
+}
+
+TEST_F(AnalyseWinTest, CompanyFilterAcceptsAndRejects) {
+  // A system library whose version resource names its company.
+  const std::wstring source = GetSystemDir() + L"\\kernel32.dll";
+  std::wstring company;
+  ASSERT_TRUE(GetCompanyName(source, company));
+  ASSERT_FALSE(company.empty());
+
+  struct Case {
+    std::wstring name;
+    std::wstring definitionCompany;
+    bool copyLibrary;
+    bool recorded;
+  };
+  const std::vector<Case> cases = {
+      {L"same.dll", company, true, true},
+      {L"upper.dll", UpperCase(company), true, true},
+      {L"other.dll", company + L" Ltd", true, false},
+      {L"nocompany.dll", L"", true, true},
+      {L"noresource.txt", company, false, false},
+      {L"plain.txt", L"", false, true},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    if (c.copyLibrary)
+      CopyIn(source, c.name);
+    else
+      tree_.File(c.name);
+    AddFile(id++, c.name, c.definitionCompany);
+  }
+  Create();
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+
+  for (const Case& c : cases) {
+    const std::wstring full = tree_.Root() + c.name;
+    int found = 0;
+    for (const Line& l : lines_) found += l.type == ptFileFound && SameText(l.text1, full);
+    int records = 0;
+    for (int i = 0; i < analyse_->Summary().GetCountOf(sumFile); ++i)
+      records += SameText(analyse_->Summary().GetFileItem(i)->FileName(), c.name);
+    EXPECT_EQ(c.recorded ? 1 : 0, found) << WideToUtf8(c.name);
+    EXPECT_EQ(c.recorded ? 1 : 0, records) << WideToUtf8(c.name);
+  }
+  for (int i = 0; i < analyse_->Summary().GetCountOf(sumFile); ++i) {
+    const TFileSummary* item = analyse_->Summary().GetFileItem(i);
+    if (!SameText(item->FileName(), L"same.dll")) continue;
+    EXPECT_EQ(company, item->Company());
+    EXPECT_EQ(L"x86", item->TargetPlatform());
+    EXPECT_NE(EmptyVersion, item->Version());
+    EXPECT_EQ(40u, item->HashValue().size());
+  }
+  // The filter answers directly as well.
+  EXPECT_FALSE(analyse_->IsCompanyAccepted(fpX86, tree_.Root() + L"other.dll", L"other.dll"));
+  EXPECT_TRUE(analyse_->IsCompanyAccepted(fpX86, tree_.Root() + L"upper.dll", L"upper.dll"));
+  EXPECT_TRUE(analyse_->IsCompanyAccepted(fpNone, tree_.Root() + L"unknown.dll", L"unknown.dll"));
+}
+
+TEST_F(AnalyseWinTest, FindsOutsideTheFileStepAreIgnored) {
+  tree_.File(L"target.txt");
+  AddFile(1, L"target.txt", L"");
+  Create();
+  analyse_->FileFound(tree_.Root(), L"target.txt");
+  EXPECT_EQ(0, analyse_->Summary().GetCountOf(sumFile));
+  EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(AnalyseWinTest, DestroyingDuringRunDoesNotHang) {
+  for (int i = 0; i < 20; ++i) tree_.File(L"d" + std::to_wstring(i) + L"\\e\\target.txt");
+  AddFile(1, L"target.txt", L"");
+  Create();
+  ASSERT_TRUE(analyse_->Start());
+  analyse_.reset();  // waits for the scanner while serving its hand-overs
+  EXPECT_FALSE(finished_);
+}
+
+TEST_F(AnalyseWinTest, StopWhileScannerWaitsForOwnerEndsTheRun) {
+  for (int i = 0; i < 5; ++i) tree_.File(L"d" + std::to_wstring(i) + L"\\target.txt");
+  AddFile(1, L"target.txt", L"");
+  Create();
+  stopAt_ = ptFileFound;
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_FALSE(success_);
+  EXPECT_EQ(psFiles, analyse_->LastStep());
+  EXPECT_EQ((Line{ptStopped, L"System analysis was not completed successfully."}), lines_.back());
+}
+
+}  // namespace
+}  // namespace nalo
