@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "analysis/analysis_keys.h"
+#include "core/text.h"
 #include "crypto/rsa_win.h"
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
@@ -16,6 +18,7 @@ TAnalyse::TAnalyse(TDefinitionData* Definition)
       FSettings(std::make_unique<TSettings>(kAnalyseRegPath)),
       FDefinition(Definition),
       FSummary(std::make_unique<TSummary>()),
+      advancedDataKey_(WideToUtf8(ReadAnalysisFileKeys().advancedDataKey)),
       handover_(std::make_unique<TThreadHandover>()) {}
 
 TAnalyse::~TAnalyse() {
@@ -52,6 +55,13 @@ bool TAnalyse::Stop() {
 
 void TAnalyse::UpdateDefinition(TDefinitionData* Defintion) {
   if (FeStatus.load() == psIdle) FDefinition = Defintion;
+}
+
+bool TAnalyse::WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) {
+  if (!root) return false;
+  TSummaryAnalysisWriter writer(*FSummary, *FSettings, FSettings->Features(), FeLastStep, FfCanceled,
+                                advancedDataKey_);
+  return writer.WriteToFile(root, formatVersion);
 }
 
 void TAnalyse::SafeCall(const std::function<void()>& Method) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/file_manager.h"
 #include "analysis/process_step.h"
 #include "analysis/settings.h"
 #include "analysis/summary.h"
@@ -41,12 +42,12 @@ using TAnalyseFinishEvent = std::function<void(bool FinishedSuccessful)>;
 
 inline const wchar_t kAnalyseRegPath[] = L"Software\\Nalowerk\\NALO-ZerArez\\2.0";
 
-class TAnalyse {
+class TAnalyse final : public IAnalysisWriter {
  public:
   // The calling thread becomes the owner. Definition is borrowed.
   explicit TAnalyse(TDefinitionData* Definition);
   // Owner thread only.
-  ~TAnalyse();
+  ~TAnalyse() override;
   TAnalyse(const TAnalyse&) = delete;
   TAnalyse& operator=(const TAnalyse&) = delete;
 
@@ -65,6 +66,10 @@ class TAnalyse {
 
   TProcessEvent OnProcess;
   TAnalyseFinishEvent OnFinished;
+
+  // The settings element with the last step and the cancel flag, then the result sections of
+  // the selected features and the advanced data. False when root is none or a part failed.
+  bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) override;
 
   // Runs Method on the owner thread and returns when it is done (at once on the owner).
   void SafeCall(const std::function<void()>& Method);
@@ -102,6 +107,7 @@ class TAnalyse {
   std::atomic<TProcessStatus> FeStatus{psIdle};
   std::atomic<TProcessStep> FeCurrentStep{psInitialize};
 
+  std::string advancedDataKey_;
   std::vector<std::wstring> fileSearchRoots_;
   std::vector<std::unique_ptr<TScanner>> retired_;
   int handoverDepth_ = 0;  // owner-side calls in progress on behalf of a scanner thread

@@ -166,6 +166,15 @@ TEST_F(AnalyseWinTest, CancelDuringFileStepReportsBothLinesAndKeepsStep) {
   EXPECT_TRUE(analyse_->Canceled());
   EXPECT_EQ(psFiles, analyse_->LastStep());
   EXPECT_EQ(psIdle, analyse_->Status());
+
+  // The written settings name the step of the cancel; the files found before it are written.
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("NaloSysAnalyse");
+  EXPECT_FALSE(analyse_->WriteToFile(pugi::xml_node(), TFileVersion(1.4)));
+  ASSERT_TRUE(analyse_->WriteToFile(root, TFileVersion(1.4)));
+  EXPECT_EQ(WideToUtf8(TProcessStepID::GetID(psFiles)), root.child("Settings").attribute("Step").value());
+  ASSERT_TRUE(root.child("Files"));
+  EXPECT_FALSE(root.child("Drivers"));
 }
 
 TEST_F(AnalyseWinTest, CompanyFilterAcceptsAndRejects) {
