@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
+#include "platform/os_info.h"
 #include "support/scan_tree_win.h"
 
 namespace nalo {
@@ -232,6 +233,37 @@ TEST_F(AnalyseWinTest, CompanyFilterAcceptsAndRejects) {
   EXPECT_FALSE(analyse_->IsCompanyAccepted(fpX86, tree_.Root() + L"other.dll", L"other.dll"));
   EXPECT_TRUE(analyse_->IsCompanyAccepted(fpX86, tree_.Root() + L"upper.dll", L"upper.dll"));
   EXPECT_TRUE(analyse_->IsCompanyAccepted(fpNone, tree_.Root() + L"unknown.dll", L"unknown.dll"));
+}
+
+TEST_F(AnalyseWinTest, QuickModeSearchesTheNativeSystemFolderTree) {
+  AddFile(1, L"kernel32.dll", L"");
+  AddFile(2, L"fltmgr.sys", L"");
+  Create();
+  analyse_->SetFileSearchRoots({});
+  analyse_->Settings().SetQuickSearch(true);
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  ASSERT_TRUE(success_);
+
+  std::wstring system = UpperCase(GetSystemDir());
+  if (system.empty() || system.back() != L'\\') system += L'\\';
+  const bool wow64 = IsWOW64();
+  bool kernel = false;
+  bool driver = false;
+  for (int i = 0; i < analyse_->Summary().GetCountOf(sumFile); ++i) {
+    const TFileSummary* item = analyse_->Summary().GetFileItem(i);
+    const std::wstring path = UpperCase(item->Path());
+    EXPECT_TRUE(StartsWithText(path, system)) << WideToUtf8(path);
+    EXPECT_EQ(std::wstring::npos, path.find(L"SYSWOW64")) << WideToUtf8(path);
+    if (path == system && SameText(item->FileName(), L"kernel32.dll")) {
+      kernel = true;
+      // The native library, not the 32-bit one behind the redirection.
+      EXPECT_EQ(wow64 ? L"x64" : L"x86", item->TargetPlatform());
+    }
+    if (path == system + L"DRIVERS\\" && SameText(item->FileName(), L"fltmgr.sys")) driver = true;
+  }
+  EXPECT_TRUE(kernel);
+  EXPECT_TRUE(driver);
 }
 
 TEST_F(AnalyseWinTest, FindsOutsideTheFileStepAreIgnored) {
