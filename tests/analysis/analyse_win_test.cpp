@@ -266,6 +266,28 @@ TEST_F(AnalyseWinTest, QuickModeSearchesTheNativeSystemFolderTree) {
   EXPECT_TRUE(driver);
 }
 
+TEST_F(AnalyseWinTest, RestartFromFinishHandlerKeepsTheWaitingScannerAlive) {
+  tree_.File(L"sub\\target.txt");
+  AddFile(1, L"target.txt", L"");
+  Create();
+  int runs = 0;
+  // The finish arrives while the finished scanner's thread waits in its hand-over.
+  analyse_->OnFinished = [this, &runs](bool ok) {
+    EXPECT_TRUE(ok);
+    if (++runs == 1)
+      EXPECT_TRUE(analyse_->Start());
+    else
+      finished_ = true;
+  };
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_EQ(2, runs);
+  int found = 0;
+  for (const Line& l : lines_) found += l.type == ptFileFound;
+  EXPECT_EQ(2, found) << Show(lines_);
+  EXPECT_EQ(1, analyse_->Summary().GetCountOf(sumFile));
+}
+
 TEST_F(AnalyseWinTest, FindsOutsideTheFileStepAreIgnored) {
   tree_.File(L"target.txt");
   AddFile(1, L"target.txt", L"");
