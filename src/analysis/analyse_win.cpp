@@ -53,8 +53,8 @@ bool TAnalyse::Stop() {
   return true;
 }
 
-void TAnalyse::UpdateDefinition(TDefinitionData* Defintion) {
-  if (FeStatus.load() == psIdle) FDefinition = Defintion;
+void TAnalyse::UpdateDefinition(TDefinitionData* Definition) {
+  if (FeStatus.load() == psIdle) FDefinition = Definition;
 }
 
 bool TAnalyse::WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) {

@@ -54,7 +54,7 @@ class TAnalyse final : public IAnalysisWriter {
   // Owner thread. False when no feature is selected.
   bool Start();
   bool Stop();
-  void UpdateDefinition(TDefinitionData* Defintion);
+  void UpdateDefinition(TDefinitionData* Definition);
 
   TSettings& Settings() { return *FSettings; }
   TSummary& Summary() { return *FSummary; }
