@@ -40,7 +40,27 @@ std::wstring SummarySizeText(uint64_t size, bool includeSizeStr);
 // The stored date text, inside "Date: %s" when asked.
 std::wstring SummaryDateText(const std::wstring& date, bool includeDateStr);
 
-class TFileSummary : public TSummaryData {
+// Version, date and size of a found file, shared by the file, driver and product-file records.
+class TFileFactsPart {
+ public:
+  const TVersion& Version() const { return FvVersion; }
+  void SetVersion(const TVersion& value) { FvVersion = value; }
+  const std::wstring& Date() const { return FsDate; }
+  void SetDate(std::wstring value) { FsDate = std::move(value); }
+  uint64_t Size() const { return FqwSize; }
+  void SetSize(uint64_t value) { FqwSize = value; }
+
+  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
+  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
+  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
+
+ private:
+  TVersion FvVersion = EmptyVersion;
+  std::wstring FsDate = L"---";
+  uint64_t FqwSize = 0;
+};
+
+class TFileSummary : public TSummaryData, public TFileFactsPart {
  public:
   TFileSummary() : TSummaryData(sumFile) { FsName = L"---"; }
 
@@ -55,35 +75,22 @@ class TFileSummary : public TSummaryData {
   void SetDescription(std::wstring value) { FsDescription = std::move(value); }
   const std::wstring& Company() const { return FsCompany; }
   void SetCompany(std::wstring value) { FsCompany = std::move(value); }
-  const TVersion& Version() const { return FvVersion; }
-  void SetVersion(const TVersion& value) { FvVersion = value; }
-  const std::wstring& Date() const { return FsDate; }
-  void SetDate(std::wstring value) { FsDate = std::move(value); }
-  uint64_t Size() const { return FqwSize; }
-  void SetSize(uint64_t value) { FqwSize = value; }
   // Display name of the file's TFilePlatform, or "---".
   const std::wstring& TargetPlatform() const { return FsPlatform; }
   void SetTargetPlatform(std::wstring value) { FsPlatform = std::move(value); }
   const std::wstring& HashValue() const { return FsHashValue; }
   void SetHashValue(std::wstring value) { FsHashValue = std::move(value); }
 
-  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
-  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
-  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
-
  private:
   std::wstring FsFileName;
   std::wstring FsPath;
   std::wstring FsDescription = L"---";
   std::wstring FsCompany = L"---";
-  TVersion FvVersion = EmptyVersion;
-  std::wstring FsDate = L"---";
-  uint64_t FqwSize = 0;
   std::wstring FsPlatform = L"---";
   std::wstring FsHashValue;
 };
 
-class TDriverSummary : public TSummaryData {
+class TDriverSummary : public TSummaryData, public TFileFactsPart {
  public:
   TDriverSummary() : TSummaryData(sumDriver) {}
 
@@ -99,48 +106,22 @@ class TDriverSummary : public TSummaryData {
   // Full paths of the installed INF copies belonging to the driver.
   const std::vector<std::wstring>& OemFiles() const { return FslOemNames; }
   std::vector<std::wstring>& OemFiles() { return FslOemNames; }
-  const TVersion& Version() const { return FvVersion; }
-  void SetVersion(const TVersion& value) { FvVersion = value; }
-  const std::wstring& Date() const { return FsDate; }
-  void SetDate(std::wstring value) { FsDate = std::move(value); }
-  uint64_t Size() const { return FqwSize; }
-  void SetSize(uint64_t value) { FqwSize = value; }
-
-  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
-  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
-  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
 
  private:
   std::wstring FsSysName;
   std::wstring FsInfName;
   std::vector<std::wstring> FslOemNames;
-  TVersion FvVersion = EmptyVersion;
-  std::wstring FsDate = L"---";
-  uint64_t FqwSize = 0;
 };
 
-class TProductFileSummary : public TObject {
+class TProductFileSummary : public TObject, public TFileFactsPart {
  public:
   explicit TProductFileSummary(std::wstring fileName) : FsFileName(std::move(fileName)) {}
 
   // Path relative to the product's location.
   const std::wstring& FileName() const { return FsFileName; }
-  const TVersion& Version() const { return FvVersion; }
-  void SetVersion(const TVersion& value) { FvVersion = value; }
-  const std::wstring& Date() const { return FsDate; }
-  void SetDate(std::wstring value) { FsDate = std::move(value); }
-  uint64_t Size() const { return FqwSize; }
-  void SetSize(uint64_t value) { FqwSize = value; }
-
-  std::wstring GetVersion(bool includeVersionStr) const { return SummaryVersionText(FvVersion, includeVersionStr); }
-  std::wstring GetSize(bool includeSizeStr) const { return SummarySizeText(FqwSize, includeSizeStr); }
-  std::wstring GetDate(bool includeDateStr) const { return SummaryDateText(FsDate, includeDateStr); }
 
  private:
   std::wstring FsFileName;
-  TVersion FvVersion = EmptyVersion;
-  std::wstring FsDate = L"---";
-  uint64_t FqwSize = 0;
 };
 
 // Owns its records itself rather than through TListObject: sorting reorders them.
