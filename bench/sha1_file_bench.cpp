@@ -21,14 +21,8 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     file = argv[1];
   } else {
-    scratch = fs::temp_directory_path() / ("nalo_sha1_bench_" + std::to_string(std::random_device()()));
-    fs::create_directories(scratch);
-    file = scratch / "bench.bin";
-    if (!bench::WriteTestFile(file)) {
-      std::fprintf(stderr, "cannot write %s\n", file.c_str());
-      fs::remove_all(scratch, error);
-      return 1;
-    }
+    file = bench::MakeScratchTestFile(scratch);
+    if (file.empty()) return 1;
   }
   const uint64_t bytes = fs::file_size(file, error);
   const std::wstring wideName = Utf8ToWide(file.string());

@@ -26,6 +26,21 @@ inline bool WriteTestFile(const std::filesystem::path& file) {
   return static_cast<bool>(out.flush());
 }
 
+// Writes the test file into a fresh scratch folder (returned in scratch, for removal by the
+// caller); empty path when it cannot be written (the folder is removed then).
+inline std::filesystem::path MakeScratchTestFile(std::filesystem::path& scratch) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  scratch = fs::temp_directory_path() / ("nalo_sha1_bench_" + std::to_string(std::random_device()()));
+  fs::create_directories(scratch, error);
+  const fs::path file = scratch / "bench.bin";
+  if (!error && WriteTestFile(file)) return file;
+  std::fprintf(stderr, "cannot write the test file\n");
+  fs::remove_all(scratch, error);
+  scratch.clear();
+  return {};
+}
+
 // Best wall-clock seconds of kRuns calls; the result of the last call goes to result.
 template <typename F, typename R>
 double BestSeconds(F&& run, R& result) {
