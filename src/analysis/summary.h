@@ -2,6 +2,7 @@
 // The result container of an analysis and its record kinds. Records are created and filled
 // on the working scanner's thread and read by the views and the file writer only while no
 // run is active; nothing here locks. Portable: no Windows header.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -246,18 +247,50 @@ class TSystemSummary : public TSummaryData {
   std::vector<std::wstring> FslInfos;
 };
 
+// One connected interface of the maker's: its "name=value" lines in the order they were made.
+class TDeviceItemSummary : public TObject {
+ public:
+  TDeviceItemSummary() = default;
+  explicit TDeviceItemSummary(std::vector<std::wstring> lines) : FValues(std::move(lines)) {}
+  const std::vector<std::wstring>& Values() const { return FValues; }
+  // Appends the lines after those already held.
+  void AddValues(std::vector<std::wstring> lines);
+
+ private:
+  std::vector<std::wstring> FValues;
+};
+
+class TDeviceItemsSummary : public TListObject {
+ public:
+  TDeviceItemSummary* GetDeviceItem(int index) const { return GetItemAs<TDeviceItemSummary>(index); }
+};
+
 // The records of the maker's connected interfaces; at most one per analysis, named "Data".
 class TAdvancedDataSummary : public TSummaryData {
  public:
+  // The longest device text a record can carry (its length field has 16 bits).
+  static constexpr size_t kMaxDeviceTextBytes = 0xFFFF;
+  static constexpr uint8_t kRecordMarker = 0xFE;
+  static constexpr size_t kHashChars = 40;
+
   TAdvancedDataSummary() : TSummaryData(sumAdancedData) { FsName = L"Data"; }
 
-  // The analysis file's section text, enciphered with passPhrase. No device record is kept
-  // yet, so the text is empty.
-  std::wstring GetDataAsString(const TFileVersion& formatVersion, std::string_view passPhrase) const {
-    (void)formatVersion;
-    (void)passPhrase;
-    return {};
-  }
+  const TDeviceItemsSummary& Devices() const { return FDevices; }
+  // Appends a device record holding lines; never none.
+  TDeviceItemSummary* AddDevice(std::vector<std::wstring> lines);
+
+  // The device records before enciphering, in find order: per device the marker 0xFE, the
+  // big-endian 16-bit length of its text, the text (UTF-8, every line followed by CR LF), the
+  // length 40 and the SHA-1 of the text as lower-case hex. Lines that would take a text past
+  // kMaxDeviceTextBytes are left out, the whole line, so length and hash stay true.
+  std::vector<uint8_t> GetDataBuffer() const;
+  // The analysis file's section text: GetDataBuffer enciphered with RC4 (key derived from
+  // passPhrase as CryptoAPI derives it) in Base64 with CR LF after every 76 characters (none
+  // after the last line). Empty without a device or for a format version below 1.2.
+  std::wstring GetDataAsString(const TFileVersion& formatVersion, std::string_view passPhrase) const;
+
+ private:
+  TDeviceItemsSummary FDevices;
 };
 
 // ASCII letters compare without case, every other character by its code.

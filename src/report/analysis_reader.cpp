@@ -1,0 +1,521 @@
+#include "report/analysis_reader.h"
+
+#include <fstream>
+
+#include <pugixml.hpp>
+
+#include "core/text.h"
+#include "crypto/base64.h"
+#include "crypto/digest.h"
+#include "crypto/portable_crypto.h"
+#include "versions/version.h"
+
+namespace nalo {
+
+namespace {
+
+constexpr char kRootName[] = "NaloSysAnalyse";
+
+std::wstring Wide(const char* utf8) { return Utf8ToWide(utf8 ? utf8 : ""); }
+
+// pugixml holds a missing attribute as an empty handle: only then the record keeps its default.
+bool AttributeText(pugi::xml_node node, const char* name, std::wstring& value) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return false;
+  value = Wide(attribute.value());
+  return true;
+}
+
+std::wstring NodeText(pugi::xml_node node) { return Wide(node.text().get()); }
+
+bool IsElement(pugi::xml_node node, const char* name) {
+  return node.type() == pugi::node_element && std::string_view(node.name()) == name;
+}
+
+void ReadFileFacts(pugi::xml_node node, TFileFactsPart& facts) {
+  std::wstring text;
+  if (AttributeText(node, "Version", text)) {
+    TVersion version;
+    StrToVersion(text, version, -1);  // "---" and partial texts give -1 components
+    facts.SetVersion(version);
+  }
+  if (AttributeText(node, "Date", text)) facts.SetDate(text);
+  if (AttributeText(node, "Size", text)) {
+    const auto size = TryStrToInt64(text);
+    facts.SetSize(size && *size > 0 ? static_cast<uint64_t>(*size) : 0);
+  }
+}
+
+void ReadFiles(pugi::xml_node section, TSummary& summary) {
+  for (pugi::xml_node node : section.children()) {
+    if (!IsElement(node, "File")) continue;
+    auto* file = static_cast<TFileSummary*>(summary.Add(sumFile));
+    ReadFileFacts(node, *file);
+    std::wstring text;
+    if (AttributeText(node, "ProductName", text)) file->SetProductName(text);
+    if (AttributeText(node, "Description", text)) file->SetDescription(text);
+    if (AttributeText(node, "Company", text)) file->SetCompany(text);
+    if (AttributeText(node, "Platform", text)) file->SetTargetPlatform(text);
+    if (AttributeText(node, "Hash", text)) file->SetHashValue(text);
+    const std::wstring fullName = NodeText(node);
+    const size_t slash = fullName.rfind(L'\\');
+    if (slash == std::wstring::npos) {
+      file->SetFileName(fullName);
+    } else {
+      file->SetPath(fullName.substr(0, slash + 1));
+      file->SetFileName(fullName.substr(slash + 1));
+    }
+  }
+}
+
+void ReadDrivers(pugi::xml_node section, TSummary& summary) {
+  for (pugi::xml_node node : section.children()) {
+    if (!IsElement(node, "Driver")) continue;
+    auto* driver = static_cast<TDriverSummary*>(summary.Add(sumDriver));
+    std::wstring text;
+    if (AttributeText(node, "Device", text)) driver->SetName(text);
+    if (AttributeText(node, "InfFile", text)) driver->SetInfName(text);
+    bool fileSeen = false;
+    for (pugi::xml_node child : node.children()) {
+      if (IsElement(child, "File") && !fileSeen) {
+        fileSeen = true;
+        ReadFileFacts(child, *driver);
+        driver->SetSysName(NodeText(child));
+      } else if (IsElement(child, "OEM")) {
+        driver->OemFiles().push_back(NodeText(child));
+      }
+    }
+  }
+}
+
+void ReadProducts(pugi::xml_node section, TSummary& summary) {
+  for (pugi::xml_node node : section.children()) {
+    if (!IsElement(node, "Product")) continue;
+    auto* product = static_cast<TProductSummary*>(summary.Add(sumProduct));
+    std::wstring text;
+    TVersion version;
+    if (AttributeText(node, "Name", text)) product->SetName(text);
+    if (AttributeText(node, "ProductVersion", text)) {
+      StrToVersion(text, version, -1);
+      product->SetProductVersion(version);
+    }
+    if (AttributeText(node, "AppVersion", text)) {
+      StrToVersion(text, version, -1);
+      product->SetAppVersion(version);
+      product->SetMainAppDefined(true);
+    }
+    if (AttributeText(node, "InstallDate", text)) product->SetDate(text);
+    if (AttributeText(node, "InstallLanguage", text)) product->SetLanguage(text);
+    if (AttributeText(node, "Location", text)) product->SetPath(text);
+    for (pugi::xml_node child : node.children()) {
+      if (!IsElement(child, "File")) continue;
+      TProductFileSummary* file = product->Files().Add(NodeText(child));
+      if (file) ReadFileFacts(child, *file);
+    }
+  }
+}
+
+void ReadRegistry(pugi::xml_node section, TSummary& summary) {
+  for (pugi::xml_node rootNode : section.children()) {
+    if (rootNode.type() != pugi::node_element) continue;
+    auto* registry = static_cast<TRegistrySummary*>(summary.Add(sumRegistry));
+    registry->SetName(Wide(rootNode.name()));
+    for (pugi::xml_node keyNode : rootNode.children()) {
+      if (!IsElement(keyNode, "Key")) continue;
+      std::wstring keyName;
+      AttributeText(keyNode, "SubKey", keyName);
+      TRegistryKeySummary* key = registry->Add(keyName);
+      if (!key) continue;
+      for (pugi::xml_node valueNode : keyNode.children()) {
+        if (IsElement(valueNode, "Value")) key->Values().push_back(NodeText(valueNode));
+      }
+    }
+  }
+}
+
+// One record per class element holding values of its own (or nothing at all), one per
+// subclass element. Element names stay as written: a "_" may have been a blank or not.
+void ReadSystem(pugi::xml_node section, TSummary& summary) {
+  for (pugi::xml_node classNode : section.children()) {
+    if (classNode.type() != pugi::node_element) continue;
+    const std::wstring className = Wide(classNode.name());
+    TSystemSummary* classRecord = nullptr;
+    bool anyRecord = false;
+    for (pugi::xml_node child : classNode.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (IsElement(child, "Value")) {
+        if (!classRecord) {
+          classRecord = static_cast<TSystemSummary*>(summary.Add(sumSystem));
+          classRecord->SetName(className);
+          anyRecord = true;
+        }
+        classRecord->Infos().push_back(NodeText(child));
+        continue;
+      }
+      auto* record = static_cast<TSystemSummary*>(summary.Add(sumSystem));
+      record->SetName(className);
+      record->SetSubName(Wide(child.name()));
+      anyRecord = true;
+      for (pugi::xml_node valueNode : child.children()) {
+        if (IsElement(valueNode, "Value")) record->Infos().push_back(NodeText(valueNode));
+      }
+    }
+    if (!anyRecord) static_cast<TSystemSummary*>(summary.Add(sumSystem))->SetName(className);
+  }
+}
+
+// ---- Locating the root's Checksum value in the raw bytes
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void SkipSpace(std::string_view bytes, size_t& pos) {
+  while (pos < bytes.size() && IsXmlSpace(bytes[pos])) ++pos;
+}
+
+// Moves pos past the next occurrence of terminator; false when there is none.
+bool SkipPast(std::string_view bytes, size_t& pos, std::string_view terminator) {
+  const size_t found = bytes.find(terminator, pos);
+  if (found == std::string_view::npos) return false;
+  pos = found + terminator.size();
+  return true;
+}
+
+// A DOCTYPE may hold an internal subset in brackets, whose declarations contain ">".
+bool SkipDoctype(std::string_view bytes, size_t& pos) {
+  int depth = 0;
+  char quote = 0;
+  for (; pos < bytes.size(); ++pos) {
+    const char c = bytes[pos];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (depth > 0) --depth;
+    } else if (c == '>' && depth == 0) {
+      ++pos;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsNameEnd(char c) { return IsXmlSpace(c) || c == '=' || c == '>' || c == '/'; }
+
+struct TAttributeSpan {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// Finds the value of the root start tag's Checksum attribute.
+bool FindChecksumValue(std::string_view bytes, TAttributeSpan& span, std::wstring& error) {
+  size_t pos = 0;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+  for (;;) {
+    SkipSpace(bytes, pos);
+    if (pos >= bytes.size()) {
+      error = L"no root element";
+      return false;
+    }
+    if (bytes[pos] != '<') {
+      error = L"text before the root element at offset " + std::to_wstring(pos);
+      return false;
+    }
+    const std::string_view rest = bytes.substr(pos);
+    bool skipped = true;
+    if (rest.substr(0, 4) == "<!--") {
+      skipped = SkipPast(bytes, pos, "-->");
+    } else if (rest.substr(0, 2) == "<?") {
+      skipped = SkipPast(bytes, pos, "?>");
+    } else if (rest.substr(0, 9) == "<!DOCTYPE") {
+      skipped = SkipDoctype(bytes, pos);
+    } else {
+      break;
+    }
+    if (!skipped) {
+      error = L"unterminated markup before the root element";
+      return false;
+    }
+  }
+  ++pos;  // '<'
+  const size_t nameBegin = pos;
+  while (pos < bytes.size() && !IsNameEnd(bytes[pos])) ++pos;
+  const std::string_view rootName = bytes.substr(nameBegin, pos - nameBegin);
+  if (rootName != kRootName) {
+    error = L"root element is <" + Utf8ToWide(rootName) + L">, not " + Wide(kRootName);
+    return false;
+  }
+  for (;;) {
+    const size_t before = pos;
+    SkipSpace(bytes, pos);
+    if (pos >= bytes.size()) break;
+    if (bytes[pos] == '>' || bytes[pos] == '/') break;
+    if (pos == before) {
+      error = L"malformed root start tag at offset " + std::to_wstring(pos);
+      return false;
+    }
+    const size_t attrBegin = pos;
+    while (pos < bytes.size() && !IsNameEnd(bytes[pos])) ++pos;
+    const std::string_view name = bytes.substr(attrBegin, pos - attrBegin);
+    SkipSpace(bytes, pos);
+    if (name.empty() || pos >= bytes.size() || bytes[pos] != '=') {
+      error = L"malformed attribute in the root start tag at offset " + std::to_wstring(attrBegin);
+      return false;
+    }
+    ++pos;
+    SkipSpace(bytes, pos);
+    if (pos >= bytes.size() || (bytes[pos] != '"' && bytes[pos] != '\'')) {
+      error = L"unquoted attribute value in the root start tag at offset " + std::to_wstring(pos);
+      return false;
+    }
+    const char quote = bytes[pos++];
+    const size_t valueEnd = bytes.find(quote, pos);
+    if (valueEnd == std::string_view::npos) {
+      error = L"unterminated attribute value in the root start tag at offset " + std::to_wstring(pos);
+      return false;
+    }
+    if (name == "Checksum") {
+      span.begin = pos;
+      span.end = valueEnd;
+      return true;
+    }
+    pos = valueEnd + 1;
+  }
+  error = L"the root start tag has no Checksum attribute";
+  return false;
+}
+
+// The text exactly as pugixml writes it inside a double-quoted attribute value.
+std::string EscapedAttributeValue(const std::string& value) {
+  pugi::xml_document doc;
+  doc.append_child("a").append_attribute("v").set_value(value.c_str());
+  struct StringWriter final : pugi::xml_writer {
+    std::string bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+  } writer;
+  doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  const std::string_view prefix = "<a v=\"";
+  const std::string_view suffix = "\"/>";
+  const std::string& out = writer.bytes;
+  if (out.size() < prefix.size() + suffix.size()) return value;
+  return out.substr(prefix.size(), out.size() - prefix.size() - suffix.size());
+}
+
+std::string HexDigest(std::string_view bytes) {
+  const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
+  return WideToUtf8(HashToText(digest.data(), digest.size()));
+}
+
+std::wstring HexByte(uint8_t b) {
+  static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
+  return std::wstring(L"0x") + kHex[b >> 4] + kHex[b & 15];
+}
+
+}  // namespace
+
+bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std::wstring& error) {
+  content.formatVersion.clear();
+  content.checksum.clear();
+  content.programVersion.clear();
+  content.definitionVersion.clear();
+  content.settings.clear();
+  content.sections.clear();
+  content.summary.Clear();
+  content.hasAdvancedData = false;
+  content.advancedDataText.clear();
+
+  if (bytes.size() > kMaxAnalysisFileBytes) {
+    error = L"file too large (" + std::to_wstring(bytes.size()) + L" bytes, at most " +
+            std::to_wstring(kMaxAnalysisFileBytes) + L")";
+    return false;
+  }
+  pugi::xml_document doc;
+  // Without parse_eol a CR inside a text survives as written.
+  const unsigned options = pugi::parse_default & ~pugi::parse_eol;
+  const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+  if (!parsed) {
+    error = L"not an XML document: " + Wide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset);
+    return false;
+  }
+  const pugi::xml_node root = doc.document_element();
+  if (!root) {
+    error = L"not an XML document: no root element";
+    return false;
+  }
+  if (std::string_view(root.name()) != kRootName) {
+    error = L"root element is <" + Wide(root.name()) + L">, not " + Wide(kRootName);
+    return false;
+  }
+
+  AttributeText(root, "FormatVersion", content.formatVersion);
+  AttributeText(root, "Checksum", content.checksum);
+  bool programSeen = false;
+  bool definitionSeen = false;
+  bool settingsSeen = false;
+  for (pugi::xml_node node : root.children()) {
+    if (node.type() == pugi::node_cdata) {
+      if (!content.hasAdvancedData) {
+        content.hasAdvancedData = true;
+        content.advancedDataText = node.value();
+      }
+      continue;
+    }
+    if (node.type() != pugi::node_element) continue;
+    const std::string_view name = node.name();
+    if (name == "ProgramVersion" && !programSeen) {
+      programSeen = true;
+      content.programVersion = NodeText(node);
+    } else if (name == "DefinitionVersion" && !definitionSeen) {
+      definitionSeen = true;
+      content.definitionVersion = NodeText(node);
+    } else if (name == "Settings" && !settingsSeen) {
+      settingsSeen = true;
+      for (pugi::xml_attribute a : node.attributes()) content.settings.emplace_back(Wide(a.name()), Wide(a.value()));
+    } else if (name == "Files") {
+      content.sections.push_back(L"Files");
+      ReadFiles(node, content.summary);
+    } else if (name == "Drivers") {
+      content.sections.push_back(L"Drivers");
+      ReadDrivers(node, content.summary);
+    } else if (name == "Products") {
+      content.sections.push_back(L"Products");
+      ReadProducts(node, content.summary);
+    } else if (name == "Registry") {
+      content.sections.push_back(L"Registry");
+      ReadRegistry(node, content.summary);
+    } else if (name == "System") {
+      content.sections.push_back(L"System");
+      ReadSystem(node, content.summary);
+    }
+  }
+  return true;
+}
+
+bool LoadAnalysisFile(const std::wstring& fileName, TAnalysisFileContent& content, std::wstring& error) {
+  std::string bytes;
+  if (fileName.empty()) {
+    error = L"(no file name): cannot be opened";
+    return false;
+  }
+#ifdef _WIN32
+  std::ifstream in(fileName.c_str(), std::ios::binary);  // mingw's libstdc++ takes wide names
+#else
+  std::ifstream in(WideToUtf8(fileName), std::ios::binary);
+#endif
+  if (!in) {
+    error = fileName + L": cannot be opened";
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  if (!in || end < 0) {
+    error = fileName + L": cannot be read";
+    return false;
+  }
+  if (static_cast<uint64_t>(end) > kMaxAnalysisFileBytes) {
+    error = fileName + L": file too large (" + std::to_wstring(end) + L" bytes, at most " +
+            std::to_wstring(kMaxAnalysisFileBytes) + L")";
+    return false;
+  }
+  in.seekg(0, std::ios::beg);
+  bytes.resize(static_cast<size_t>(end));
+  if (end > 0 && !in.read(bytes.data(), end)) {
+    error = fileName + L": cannot be read";
+    return false;
+  }
+  std::wstring parseError;
+  if (!ReadAnalysisFile(bytes, content, parseError)) {
+    error = fileName + L": " + parseError;
+    return false;
+  }
+  return true;
+}
+
+bool CheckAnalysisChecksum(std::string_view bytes, std::wstring_view checksumKey, TChecksumCheck& result,
+                           std::wstring& error) {
+  if (bytes.size() > kMaxAnalysisFileBytes) {
+    error = L"file too large (" + std::to_wstring(bytes.size()) + L" bytes, at most " +
+            std::to_wstring(kMaxAnalysisFileBytes) + L")";
+    return false;
+  }
+  TAttributeSpan span;
+  if (!FindChecksumValue(bytes, span, error)) return false;
+  const std::string key = EscapedAttributeValue(WideToUtf8(checksumKey));
+  std::string sealed;
+  sealed.reserve(bytes.size() - (span.end - span.begin) + key.size());
+  sealed.append(bytes.substr(0, span.begin));
+  sealed.append(key);
+  sealed.append(bytes.substr(span.end));
+  result.stored = Utf8ToWide(bytes.substr(span.begin, span.end - span.begin));
+  result.computed = Utf8ToWide(HexDigest(sealed));
+  result.ok = result.stored == result.computed;
+  return true;
+}
+
+bool DecipherAdvancedData(std::string_view sectionText, std::string_view passPhrase,
+                          std::vector<TDeviceRecord>& records, std::wstring& error) {
+  records.clear();
+  std::vector<uint8_t> data;
+  if (!Base64Decode(sectionText, data, error)) return false;
+  portable::TRSA::CryptStream(&data, &data, false, passPhrase);
+
+  constexpr size_t kHashChars = TAdvancedDataSummary::kHashChars;
+  size_t pos = 0;
+  for (size_t number = 1; pos < data.size(); ++number) {
+    const size_t recordStart = pos;
+    const std::wstring where = L"advanced data record " + std::to_wstring(number) + L" at offset " +
+                               std::to_wstring(recordStart) + L": ";
+    if (data[pos] != TAdvancedDataSummary::kRecordMarker) {
+      error = where + L"marker " + HexByte(data[pos]) + L", not 0xFE (wrong pass phrase?)";
+      return false;
+    }
+    ++pos;
+    if (data.size() - pos < 2) {
+      error = where + L"ends inside the text length";
+      return false;
+    }
+    const size_t textBytes = (size_t{data[pos]} << 8) | data[pos + 1];
+    pos += 2;
+    if (data.size() - pos < textBytes) {
+      error = where + L"text length " + std::to_wstring(textBytes) + L" runs past the end (" +
+              std::to_wstring(data.size() - pos) + L" bytes left)";
+      return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(data.data()) + pos, textBytes);
+    pos += textBytes;
+    if (data.size() - pos < 2) {
+      error = where + L"ends inside the hash length";
+      return false;
+    }
+    const size_t hashBytes = (size_t{data[pos]} << 8) | data[pos + 1];
+    pos += 2;
+    if (hashBytes != kHashChars) {
+      error = where + L"hash length " + std::to_wstring(hashBytes) + L", not 40";
+      return false;
+    }
+    if (data.size() - pos < hashBytes) {
+      error = where + L"hash runs past the end (" + std::to_wstring(data.size() - pos) + L" bytes left)";
+      return false;
+    }
+    TDeviceRecord record;
+    record.storedHash.assign(reinterpret_cast<const char*>(data.data()) + pos, hashBytes);
+    pos += hashBytes;
+    record.computedHash = HexDigest(text);
+    record.hashOk = record.storedHash == record.computedHash;
+    // Every line ends with CR LF; a last line without one is kept as well.
+    size_t lineStart = 0;
+    while (lineStart < text.size()) {
+      size_t lineEnd = text.find("\r\n", lineStart);
+      const size_t next = lineEnd == std::string_view::npos ? text.size() : lineEnd + 2;
+      if (lineEnd == std::string_view::npos) lineEnd = text.size();
+      record.lines.push_back(Utf8ToWide(text.substr(lineStart, lineEnd - lineStart)));
+      lineStart = next;
+    }
+    records.push_back(std::move(record));
+  }
+  return true;
+}
+
+}  // namespace nalo
