@@ -54,7 +54,9 @@ class TAnalyse final : public IAnalysisWriter {
   // Owner thread. False when no feature is selected.
   bool Start();
   bool Stop();
+  // Ignored unless idle.
   void UpdateDefinition(TDefinitionData* Definition);
+  const TDefinitionData* Definition() const { return FDefinition; }
 
   TSettings& Settings() { return *FSettings; }
   TSummary& Summary() { return *FSummary; }

@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/analyse_win.h"
+#include "analysis/summary_status.h"
 #include "core/text.h"
+#include "definitions/definition_file_win.h"
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
 #include "platform/os_info.h"
+#include "platform/unique_resource.h"
+#include "platform/wow64_fs.h"
+#include "support/pe_builder.h"
 #include "support/scan_tree_win.h"
+#include "support/test_paths.h"
 
 namespace nalo {
 namespace {
@@ -29,6 +38,107 @@ std::string Show(const std::vector<Line>& lines) {
   return out;
 }
 
+// The test prefixes are 64-bit ones unless NALO_EXPECT_WOW64=0 (the pure 32-bit prefix).
+bool ExpectWow64() {
+  const char* v = std::getenv("NALO_EXPECT_WOW64");
+  return !(v && std::string(v) == "0");
+}
+
+std::wstring WithDelimiter(std::wstring folder) {
+  if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+// WOW64 file-system redirection off for the calling thread while it lives (no-op elsewhere).
+class NativeFileSystem {
+ public:
+  NativeFileSystem() { off_ = IsWow64() && DisableWow64FsRedirection(old_); }
+  ~NativeFileSystem() {
+    if (off_) RevertWow64FsRedirection(old_);
+  }
+  NativeFileSystem(const NativeFileSystem&) = delete;
+  NativeFileSystem& operator=(const NativeFileSystem&) = delete;
+
+ private:
+  void* old_ = nullptr;
+  bool off_ = false;
+};
+
+bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  UniqueFileHandle h(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) return false;
+  DWORD written = 0;
+  return ::WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+// Files the test puts into system folders, seen natively; all removed by the destructor.
+class PlacedFiles {
+ public:
+  PlacedFiles() = default;
+  ~PlacedFiles() {
+    NativeFileSystem native;
+    for (const std::wstring& f : files_) ::DeleteFileW(f.c_str());
+  }
+  PlacedFiles(const PlacedFiles&) = delete;
+  PlacedFiles& operator=(const PlacedFiles&) = delete;
+
+  // False when the file exists already (it is not ours then) or cannot be written.
+  bool Place(const std::wstring& path, const std::vector<uint8_t>& bytes = {}) {
+    NativeFileSystem native;
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    files_.push_back(path);
+    return WriteBytes(path, bytes);
+  }
+
+ private:
+  std::vector<std::wstring> files_;
+};
+
+// An i386 library whose version resource holds only the fixed part, file version a.b.c.d.
+std::vector<uint8_t> VersionedX86Library(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+  constexpr uint32_t kRsrcRva = 0x2000;
+  std::vector<uint8_t> rsrc;
+  // Type 16 (version) -> name 1 -> language 0x409 -> data entry; one entry per level.
+  const auto level = [&rsrc](uint32_t at, uint32_t id, uint32_t target) {
+    test::Put16(rsrc, at + 14, 1);
+    test::Put32(rsrc, at + 16, id);
+    test::Put32(rsrc, at + 20, target);
+  };
+  level(0, 16, 0x80000000u | 24);
+  level(24, 1, 0x80000000u | 48);
+  level(48, 0x409, 72);
+  constexpr uint32_t kInfo = 88;
+  constexpr uint32_t kInfoBytes = 92;  // header, key, padding, fixed part
+  test::Put32(rsrc, 72, kRsrcRva + kInfo);
+  test::Put32(rsrc, 76, kInfoBytes);
+  test::Put32(rsrc, 80, 0);
+  test::Put32(rsrc, 84, 0);
+  test::Put16(rsrc, kInfo + 0, kInfoBytes);
+  test::Put16(rsrc, kInfo + 2, 52);
+  test::Put16(rsrc, kInfo + 4, 0);
+  const wchar_t key[] = L"VS_VERSION_INFO";
+  for (uint32_t i = 0; i <= 15; ++i) test::Put16(rsrc, kInfo + 6 + 2 * i, i < 15 ? static_cast<uint16_t>(key[i]) : 0);
+  const uint32_t fixed = kInfo + 40;
+  const uint32_t ms = (uint32_t{a} << 16) | b;
+  const uint32_t ls = (uint32_t{c} << 16) | d;
+  const uint32_t values[13] = {0xFEEF04BD, 0x00010000, ms, ls, ms, ls, 0x3F, 0, 0x40004, 2, 0, 0, 0};
+  for (uint32_t i = 0; i < 13; ++i) test::Put32(rsrc, fixed + 4 * i, values[i]);
+
+  test::PeBuilder builder;
+  builder.Machine(0x014C);
+  builder.AddSection({".text", 0x1000, 0x10, std::vector<uint8_t>(0x10, 0xC3)});
+  builder.AddSection({".rsrc", kRsrcRva, static_cast<uint32_t>(rsrc.size()), rsrc});
+  std::vector<uint8_t> image = builder.Build();
+  const test::PeLayout& layout = builder.Layout();
+  test::Put32(image, layout.optionalHeader + 28, 0x10000000);  // image base
+  test::Put32(image, layout.optionalHeader + 56, 0x3000);      // size of image
+  test::Put32(image, layout.optionalHeader + 96 + 8 * 2, kRsrcRva);
+  test::Put32(image, layout.optionalHeader + 96 + 8 * 2 + 4, static_cast<uint32_t>(rsrc.size()));
+  test::Put32(image, layout.sectionTable + 40 + 36, 0x40000040);  // initialised data, read
+  return image;
+}
+
 class AnalyseWinTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -39,7 +149,9 @@ class AnalyseWinTest : public ::testing::Test {
 
   // A driver selecting only the file search, confined to the scratch tree.
   void Create() {
+    analyse_.reset();
     analyse_ = std::make_unique<TAnalyse>(&definition_);
+    analyse_->Settings().KeepStoredValues();
     TSearchFeatures files;
     files.Include(sfFiles);
     analyse_->Settings().SetFeatures(files);
@@ -47,6 +159,7 @@ class AnalyseWinTest : public ::testing::Test {
     analyse_->OnProcess = [this](TProcessType type, const std::wstring& t1, const std::wstring&) {
       EXPECT_EQ(::GetCurrentThreadId(), owner_);
       lines_.push_back({type, t1});
+      if (onLine_) onLine_(type);
       if (stopAt_ == type) analyse_->Stop();
     };
     analyse_->OnFinished = [this](bool ok) {
@@ -60,6 +173,29 @@ class AnalyseWinTest : public ::testing::Test {
     TFile* f = definition_.Files().Add(id, name);
     ASSERT_NE(f, nullptr);
     if (!company.empty()) f->SetCompany(company);
+  }
+
+  // Fresh results for one more run.
+  void ClearRun() {
+    lines_.clear();
+    finished_ = false;
+    success_ = false;
+  }
+
+  // Index of the first line of that kind and text (letter case ignored); -1 when none.
+  int IndexOf(TProcessType type, const std::wstring& text) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (lines_[i].type == type && SameText(lines_[i].text1, text)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // File names of the recorded finds in record order.
+  std::vector<std::wstring> RecordedNames() {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < analyse_->Summary().GetCountOf(sumFile); ++i)
+      names.push_back(analyse_->Summary().GetFileItem(i)->FileName());
+    return names;
   }
 
   // The owner's message loop until the run has finished.
@@ -82,31 +218,105 @@ class AnalyseWinTest : public ::testing::Test {
   std::unique_ptr<TAnalyse> analyse_;
   std::vector<Line> lines_;
   int stopAt_ = -1;
+  std::function<void(TProcessType)> onLine_;  // called for each line after it is kept
   bool finished_ = false;
   bool success_ = false;
 };
 
-TEST_F(AnalyseWinTest, RunOverTreeGivesNotificationSequenceAndRecord) {
+// The whole notification sequence of a run, for a tree of our own and for quick mode, where
+// the native system folder's contents vary with the system: there the stable parts count.
+TEST_F(AnalyseWinTest, NotificationSequenceOfARun) {
+  struct Case {
+    const char* name;
+    bool files;
+    bool quick;
+  };
+  const Case cases[] = {
+      {"only files", true, false},
+      {"files in quick mode", true, true},
+      {"nothing selected", false, false},
+  };
+  const std::wstring probe = L"NaloSequenceProbe.dat";
+  AddFile(1, probe, L"");
+  tree_.File(probe);
+  tree_.File(L"drivers\\" + probe);
+  tree_.File(L"drivers\\other.txt");
+  const std::wstring system = WithDelimiter(GetSystemDir());
+  PlacedFiles placed;
+  ASSERT_TRUE(placed.Place(system + probe));
+  ASSERT_TRUE(placed.Place(system + L"drivers\\" + probe));
+  // The folder behind the redirection of a 64-bit system, outside the quick search.
+  if (IsWow64()) {
+    ASSERT_TRUE(placed.Place(WithDelimiter(GetWindowsDir()) + L"SysWOW64\\" + probe));
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearRun();
+    Create();
+    if (c.quick) {
+      analyse_->SetFileSearchRoots({});
+      analyse_->Settings().SetQuickSearch(true);
+    }
+    if (!c.files) {
+      analyse_->Settings().SetFeatures(TSearchFeatures{});
+      EXPECT_FALSE(analyse_->Start());
+      EXPECT_TRUE(lines_.empty()) << Show(lines_);
+      EXPECT_FALSE(finished_);
+      EXPECT_EQ(psIdle, analyse_->Status());
+      EXPECT_EQ(psInitialize, analyse_->LastStep());
+      continue;
+    }
+    ASSERT_TRUE(analyse_->Start());
+    RunToEnd();
+
+    const std::wstring root = c.quick ? system : tree_.Root();
+    ASSERT_GE(lines_.size(), 2u) << Show(lines_);
+    EXPECT_EQ((Line{ptInformation, L"Searching for files..."}), lines_.front());
+    EXPECT_EQ((Line{ptStopped, L"System analysis finished successfully."}), lines_.back());
+    std::vector<std::wstring> found;
+    std::vector<std::wstring> folders;
+    for (size_t i = 1; i + 1 < lines_.size(); ++i) {
+      const Line& l = lines_[i];
+      if (l.type == ptFileFound) {
+        found.push_back(UpperCase(l.text1));
+      } else if (l.type == ptScanDirectory) {
+        folders.push_back(UpperCase(l.text1));
+        EXPECT_TRUE(StartsWithText(l.text1, root) && l.text1.size() > root.size()) << WideToUtf8(l.text1);
+      } else {
+        ADD_FAILURE() << "line " << i << ": " << l.type << " " << WideToUtf8(l.text1);
+      }
+    }
+    std::vector<std::wstring> expectedFound = {UpperCase(root + probe), UpperCase(root + L"drivers\\" + probe)};
+    std::sort(expectedFound.begin(), expectedFound.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(expectedFound, found);
+    // A folder is announced after the finds in it.
+    const int driversFind = IndexOf(ptFileFound, root + L"drivers\\" + probe);
+    EXPECT_GE(driversFind, 0);
+    EXPECT_LT(driversFind, IndexOf(ptScanDirectory, root + L"drivers\\"));
+    if (!c.quick) {
+      EXPECT_EQ(std::vector<std::wstring>{UpperCase(root + L"drivers\\")}, folders);
+    }
+    EXPECT_TRUE(finished_);
+    EXPECT_TRUE(success_);
+    EXPECT_FALSE(analyse_->Canceled());
+    EXPECT_EQ(psFinished, analyse_->LastStep());
+    EXPECT_EQ(psIdle, analyse_->Status());
+    EXPECT_EQ(2, analyse_->Summary().GetCountOf(sumFile));
+  }
+}
+
+TEST_F(AnalyseWinTest, RunRecordsTheFileAndASecondRunStartsEmpty) {
   tree_.File(L"sub\\target.txt");
   tree_.File(L"sub\\ignored.txt");
   AddFile(1, L"TARGET.txt", L"");
   Create();
   ASSERT_TRUE(analyse_->Start());
   RunToEnd();
+  ASSERT_TRUE(success_);
 
   const std::wstring sub = tree_.Root() + L"sub\\";
-  const std::vector<Line> expected = {
-      {ptInformation, L"Searching for files..."},
-      {ptFileFound, sub + L"target.txt"},
-      {ptScanDirectory, sub},
-      {ptStopped, L"System analysis finished successfully."},
-  };
-  EXPECT_EQ(expected, lines_) << Show(lines_);
-  EXPECT_TRUE(success_);
-  EXPECT_FALSE(analyse_->Canceled());
-  EXPECT_EQ(psFinished, analyse_->LastStep());
-  EXPECT_EQ(psIdle, analyse_->Status());
-
   ASSERT_EQ(1, analyse_->Summary().GetCountOf(sumFile));
   const TFileSummary* item = analyse_->Summary().GetFileItem(0);
   EXPECT_EQ(L"target.txt", item->FileName());
@@ -122,22 +332,12 @@ TEST_F(AnalyseWinTest, RunOverTreeGivesNotificationSequenceAndRecord) {
   // SHA-1 of the empty file.
   EXPECT_EQ(L"da39a3ee5e6b4b0d3255bfef95601890afd80709", item->HashValue());
 
-  // A second run starts from an empty container.
-  finished_ = false;
-  lines_.clear();
+  const std::vector<Line> first = lines_;
+  ClearRun();
   ASSERT_TRUE(analyse_->Start());
   RunToEnd();
-  EXPECT_EQ(expected, lines_) << Show(lines_);
+  EXPECT_EQ(first, lines_) << Show(lines_);
   EXPECT_EQ(1, analyse_->Summary().GetCountOf(sumFile));
-}
-
-TEST_F(AnalyseWinTest, StartWithNothingSelectedIsRefused) {
-  Create();
-  analyse_->Settings().SetFeatures(TSearchFeatures{});
-  EXPECT_FALSE(analyse_->Start());
-  EXPECT_TRUE(lines_.empty());
-  EXPECT_EQ(psIdle, analyse_->Status());
-  EXPECT_EQ(psInitialize, analyse_->LastStep());
 }
 
 TEST_F(AnalyseWinTest, CancelDuringFileStepReportsBothLinesAndKeepsStep) {
@@ -264,6 +464,81 @@ TEST_F(AnalyseWinTest, QuickModeSearchesTheNativeSystemFolderTree) {
   }
   EXPECT_TRUE(kernel);
   EXPECT_TRUE(driver);
+}
+
+// A maker library for x86 lying in the native System32 does not belong there on a 64-bit
+// system; on a 32-bit one System32 is its place.
+TEST_F(AnalyseWinTest, MakerX86LibraryInTheNativeSystemFolderIsJudgedByPlatform) {
+  std::wstring message;
+  ASSERT_TRUE(LoadDefinitionFile(Utf8ToWide(test::ExecutableDir()) + L"Data.def", definition_, message))
+      << WideToUtf8(message);
+  const std::wstring name = L"JLinApi.dll";
+  ASSERT_TRUE(IsMakerLibraryFile(name));
+  ASSERT_NE(nullptr, definition_.Files().Find(name));
+  const std::wstring system = WithDelimiter(GetSystemDir());
+  PlacedFiles placed;
+  ASSERT_TRUE(placed.Place(system + name, VersionedX86Library(2, 7, 0, 31)));
+
+  Create();
+  analyse_->SetFileSearchRoots({});
+  analyse_->Settings().SetQuickSearch(true);
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  ASSERT_TRUE(success_);
+
+  const TFileSummary* record = nullptr;
+  for (int i = 0; i < analyse_->Summary().GetCountOf(sumFile); ++i) {
+    const TFileSummary* item = analyse_->Summary().GetFileItem(i);
+    if (SameText(item->FileName(), name) && SameText(item->Path(), system)) record = item;
+  }
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(L"x86", record->TargetPlatform());
+  EXPECT_EQ((TVersion{2, 7, 0, 31}), record->Version());
+
+  const TOSPlatform os = analyse_->Settings().OSPlatform();
+  if (ExpectWow64()) {
+    EXPECT_EQ(op64Bit, os);
+    EXPECT_EQ(kStatusPlatformMismatch, GetFileStatus(&definition_, *record, os));
+  } else {
+    EXPECT_EQ(op32Bit, os);
+    EXPECT_EQ(kStatusIdentical, GetFileStatus(&definition_, *record, os));
+  }
+}
+
+TEST_F(AnalyseWinTest, UpdateDefinitionIsIgnoredDuringARunAndTakesEffectWhenIdle) {
+  tree_.File(L"first.txt");
+  tree_.File(L"second.txt");
+  AddFile(1, L"first.txt", L"");
+  TDefinitionData other;
+  ASSERT_NE(nullptr, other.Files().Add(1, L"second.txt"));
+  Create();
+  int tries = 0;
+  onLine_ = [&](TProcessType type) {
+    if (type != ptInformation && type != ptFileFound) return;
+    ASSERT_EQ(psScanning, analyse_->Status());
+    analyse_->UpdateDefinition(&other);
+    EXPECT_EQ(&definition_, analyse_->Definition());
+    ++tries;
+  };
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_EQ(2, tries);
+  EXPECT_EQ(&definition_, analyse_->Definition());
+  EXPECT_EQ(std::vector<std::wstring>{L"first.txt"}, RecordedNames());
+
+  // The next run still searches what the kept definition names.
+  onLine_ = nullptr;
+  ClearRun();
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_EQ(std::vector<std::wstring>{L"first.txt"}, RecordedNames());
+
+  analyse_->UpdateDefinition(&other);
+  EXPECT_EQ(&other, analyse_->Definition());
+  ClearRun();
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_EQ(std::vector<std::wstring>{L"second.txt"}, RecordedNames());
 }
 
 TEST_F(AnalyseWinTest, RestartFromFinishHandlerKeepsTheWaitingScannerAlive) {
