@@ -123,6 +123,7 @@ TSettings::TSettings(std::wstring regPath, std::unique_ptr<TSettingsSystem> syst
 }
 
 TSettings::~TSettings() {
+  if (!FfSaveOnDestroy) return;
   try {
     Save();
   } catch (...) {

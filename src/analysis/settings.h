@@ -110,7 +110,7 @@ class TSettings {
 #ifdef _WIN32
   explicit TSettings(std::wstring regPath);
 #endif
-  // Saves; failures are not reported.
+  // Saves unless told not to; failures are not reported.
   ~TSettings();
   TSettings(const TSettings&) = delete;
   TSettings& operator=(const TSettings&) = delete;
@@ -121,6 +121,8 @@ class TSettings {
   bool Load();
   // Writes all values; false when the key cannot be opened or created.
   bool Save();
+  // Changes made from now on are for this run only: the destructor leaves the stored values.
+  void KeepStoredValues() { FfSaveOnDestroy = false; }
 
   TSearchFeatures Features() const { return FeFeatures; }
   void SetFeatures(TSearchFeatures value) { FeFeatures = value; }
@@ -166,6 +168,7 @@ class TSettings {
   bool FfSendData = false;
   std::wstring FsSaveTarget;
   TOSPlatform FOsPlatform = opUnknown;
+  bool FfSaveOnDestroy = true;
 };
 
 // "1,2,3,4,5": the 1-based numbers of the features (ordinals 0..4), ascending; empty for none.
