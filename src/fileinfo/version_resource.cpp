@@ -167,6 +167,7 @@ class BlockReader {
 // matter, since the keys asked for are ASCII.
 char16_t FoldKeyChar(char16_t c) {
   if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c - u'A' + u'a');
+  if (c < 0x80) return c;
   if (c == 0x212A) return u'k';  // KELVIN SIGN
   if (c == 0x0130) return u'i';  // LATIN CAPITAL LETTER I WITH DOT ABOVE
   return static_cast<char16_t>(FoldCase(static_cast<wchar_t>(c)));

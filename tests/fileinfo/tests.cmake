@@ -52,7 +52,55 @@ if(WIN32)
     set_target_properties(${t} PROPERTIES PREFIX "" OUTPUT_NAME ${out_name}
       RUNTIME_OUTPUT_DIRECTORY ${nalo_facts_fixtures})
   endforeach()
-  if(TARGET fileinfo.file_facts_win_test)
-    add_dependencies(fileinfo.file_facts_win_test ${nalo_facts_targets})
+  foreach(t fileinfo.file_facts_win_test fileinfo.version_resource_win_test analysis.file_record_test)
+    if(TARGET ${t})
+      add_dependencies(${t} ${nalo_facts_targets})
+    endif()
+  endforeach()
+endif()
+
+# ---- Version resources: the same fixture modules for the native tests ----------------------
+# Built with the i686 mingw-w64 resource compiler and linker into file_facts_fixtures/ beside the
+# native test programs, so the portable reader is tried on what a real tool chain writes.
+if(NOT WIN32)
+  find_program(NALO_MINGW_CC i686-w64-mingw32-gcc)
+  find_program(NALO_MINGW_WINDRES i686-w64-mingw32-windres)
+  if(NALO_MINGW_CC AND NALO_MINGW_WINDRES AND TARGET fileinfo.version_resource_test)
+    set(nalo_native_facts ${CMAKE_CURRENT_BINARY_DIR}/file_facts_fixtures)
+    set(nalo_facts_src ${CMAKE_CURRENT_LIST_DIR}/fixtures)
+    set(nalo_native_facts_files)
+    # name, resource script (or NONE), source, link flags
+    foreach(spec "facts_ver_en.dll|facts_ver_en|facts_fixture.c|-shared"
+                 "facts_ver_de.dll|facts_ver_de|facts_fixture.c|-shared"
+                 "facts_ver_notrans.dll|facts_ver_notrans|facts_fixture.c|-shared"
+                 "facts_nover.dll|NONE|facts_fixture.c|-shared"
+                 "facts_ver_app.exe|facts_ver_en|facts_fixture_app.c|-municode")
+      string(REPLACE "|" ";" parts "${spec}")
+      list(GET parts 0 out)
+      list(GET parts 1 rc)
+      list(GET parts 2 src)
+      list(GET parts 3 flags)
+      set(objects)
+      set(commands)
+      if(NOT rc STREQUAL "NONE")
+        set(res ${nalo_native_facts}/${out}.res.o)
+        list(APPEND commands COMMAND ${NALO_MINGW_WINDRES} ${nalo_facts_src}/${rc}.rc -O coff -o ${res})
+        list(APPEND objects ${res})
+      endif()
+      add_custom_command(
+        OUTPUT ${nalo_native_facts}/${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${nalo_native_facts}
+        ${commands}
+        COMMAND ${NALO_MINGW_CC} ${flags} -s -o ${nalo_native_facts}/${out} ${nalo_facts_src}/${src} ${objects}
+        DEPENDS ${nalo_facts_src}/${src} ${nalo_facts_src}/facts_ver_en.rc ${nalo_facts_src}/facts_ver_de.rc
+                ${nalo_facts_src}/facts_ver_notrans.rc
+        VERBATIM)
+      list(APPEND nalo_native_facts_files ${nalo_native_facts}/${out})
+    endforeach()
+    add_custom_target(file_facts_native_fixtures DEPENDS ${nalo_native_facts_files})
+    add_dependencies(fileinfo.version_resource_test file_facts_native_fixtures)
+    if(TARGET analysis.file_record_test)
+      add_dependencies(analysis.file_record_test file_facts_native_fixtures)
+    endif()
   endif()
 endif()
