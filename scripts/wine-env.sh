@@ -31,6 +31,11 @@ prefix_up() { # arch
     wineserver -w
     touch "$prefix/.nalo-ready"
   fi
+  # Drive N: is a scratch folder of our own, a fixed drive as Wine sees it, so tests can
+  # confine a whole-drive search to a small tree. Linked before the server starts, which is
+  # when Wine lists the drives.
+  mkdir -p "$state/drive-n-$arch"
+  ln -sfn "$state/drive-n-$arch" "$prefix/dosdevices/n:"
   # One server per prefix for the whole run: each test then starts in milliseconds.
   wineserver -p >/dev/null 2>&1 </dev/null || true
 }
