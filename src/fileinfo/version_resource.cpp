@@ -64,7 +64,14 @@ bool ResourceEntryById(TByteSource& source, uint64_t rootOffset, uint32_t direct
   return false;
 }
 
-bool FirstResourceEntry(TByteSource& source, uint64_t rootOffset, uint32_t directory, uint32_t& child) {
+// The language the system's resource lookup takes when no language is asked for, for a user
+// with English (United States) settings: neutral, then English (United States), then English,
+// then the first one listed. The same on every system, so the console tool does not depend on
+// where it runs.
+bool LanguageEntry(TByteSource& source, uint64_t rootOffset, uint32_t directory, uint32_t& child) {
+  for (const uint16_t language : {uint16_t{0x0000}, uint16_t{0x0409}, uint16_t{0x0009}}) {
+    if (ResourceEntryById(source, rootOffset, directory, language, child)) return true;
+  }
   const uint64_t dir = rootOffset + directory;
   uint16_t namedCount = 0, idCount = 0;
   if (!source.ReadU16(dir + 12, namedCount) || !source.ReadU16(dir + 14, idCount)) return false;
@@ -114,7 +121,7 @@ bool FindVersionData(TByteSource& source, uint64_t& dataOffset, uint32_t& dataBy
   uint32_t names = 0, languages = 0, data = 0;
   if (!ResourceEntryById(source, root, 0, kVersionType, names) ||
       !ResourceEntryById(source, root, names, kVersionName, languages) ||
-      !FirstResourceEntry(source, root, languages, data)) {
+      !LanguageEntry(source, root, languages, data)) {
     return false;
   }
   uint32_t dataRva = 0, size = 0;

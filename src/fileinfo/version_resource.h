@@ -21,8 +21,9 @@ inline constexpr uint64_t kMaxVersionImageBytes = 64ull * 1024 * 1024;
 // real ones are far smaller.
 inline constexpr uint32_t kMaxVersionResourceBytes = 1024 * 1024;
 
-// The bytes of the version resource (type 16, name 1, its first language) of a PE32 or PE32+
-// image, laid out as GetFileVersionInfoW leaves them in a buffer of the size
+// The bytes of the version resource (type 16, name 1) of a PE32 or PE32+ image in the language
+// the system's lookup prefers for an English (United States) user: neutral, 0x0409, 0x0009,
+// else the first one listed; laid out as GetFileVersionInfoW leaves them in a buffer of the size
 // GetFileVersionInfoSizeW asks for: the resource, then zeros, with the marker "FE2X" written
 // just behind the root block's length. False when the data is no PE image, has no such resource,
 // the resource lies outside the image (or its first 64 MiB) or is a 16-bit block; block is only

@@ -52,6 +52,8 @@ if(WIN32)
     set_target_properties(${t} PROPERTIES PREFIX "" OUTPUT_NAME ${out_name}
       RUNTIME_OUTPUT_DIRECTORY ${nalo_facts_fixtures})
   endforeach()
+  # System DLLs differ between the WOW64 and the pure 32-bit prefix.
+  nalo_test_in_win32_prefix(fileinfo.version_resource_win_test)
   foreach(t fileinfo.file_facts_win_test fileinfo.version_resource_win_test analysis.file_record_test)
     if(TARGET ${t})
       add_dependencies(${t} ${nalo_facts_targets})

@@ -144,12 +144,27 @@ std::vector<ImageCase> ImageCases() {
                    ImageWithResources({{16, 2, 0x0409, VersionInfoBytes(english)}}), false, false, {}, {}});
   cases.push_back({"empty version resource", ImageWithVersion({}), false, false, {}, {}});
 
-  // The first language of name 1 is taken.
-  VersionInfoSpec german = english;
-  german.version[0] = 7;
-  cases.push_back({"first language",
-                   ImageWithResources({{16, 1, 0x0409, VersionInfoBytes(english)}, {16, 1, 0x0407, VersionInfoBytes(german)}}),
-                   true, true, {7, 4, 0, 12}, englishStrings});
+  // The language: neutral, else English (United States), else English, else the first listed.
+  struct LanguageCase {
+    const char* name;
+    std::vector<uint16_t> languages;  // resource i carries version i+1
+    int32_t main;
+  };
+  const LanguageCase languageCases[] = {
+      {"neutral before all", {0x0409, 0x0000, 0x0407}, 2},
+      {"English (United States) before earlier ones", {0x0407, 0x0401, 0x0409}, 3},
+      {"English before others", {0x0809, 0x0009, 0x0407}, 2},
+      {"else the first listed", {0x0809, 0x0407, 0x0401}, 3},
+  };
+  for (const LanguageCase& l : languageCases) {
+    std::vector<test::ResourceSpec> resources;
+    for (size_t i = 0; i < l.languages.size(); ++i) {
+      VersionInfoSpec spec = english;
+      spec.version[0] = static_cast<uint16_t>(i + 1);
+      resources.push_back({16, 1, l.languages[i], VersionInfoBytes(spec)});
+    }
+    cases.push_back({l.name, ImageWithResources(resources), true, true, {l.main, 4, 0, 12}, englishStrings});
+  }
 
   // A fixed part without its signature, or too short: no numbers, the strings stay readable.
   VersionBlockSpec unsigned_ = VersionInfoTree(english);
@@ -162,8 +177,10 @@ std::vector<ImageCase> ImageCases() {
                    englishStrings});
 
   // A 16-bit block (8-bit key right after the lengths) is not read.
-  std::vector<uint8_t> block16 = {0x20, 0, 0, 0, 'V', 'S', '_', 'V', 'E', 'R', 0, 0};
-  block16.resize(0x20, 0);
+  std::vector<uint8_t> block16(0x20, 0);
+  const std::string key16 = "VS_VERSION_INFO";
+  block16[0] = 0x20;
+  std::copy(key16.begin(), key16.end(), block16.begin() + 4);
   cases.push_back({"16-bit block", ImageWithVersion(block16), false, false, {}, {}});
   return cases;
 }
