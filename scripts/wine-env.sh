@@ -29,6 +29,9 @@ prefix_up() { # arch
     rm -rf "$prefix"
     wine wineboot --init >"$state/wineboot-$arch.log" 2>&1 </dev/null || return 1
     wineserver -w
+    # Drive N: (below) is a hard disk for Wine's mount manager too, so it stays listed.
+    wine reg add 'HKLM\Software\Wine\Drives' /v n: /d hd /f >>"$state/wineboot-$arch.log" 2>&1 </dev/null || return 1
+    wineserver -w
     touch "$prefix/.nalo-ready"
   fi
   # Drive N: is a scratch folder of our own, a fixed drive as Wine sees it, so tests can

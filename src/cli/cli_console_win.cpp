@@ -26,10 +26,12 @@ class TStdHandleWriter {
       while (!text.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 16384));
         DWORD written = 0;
-        if (!::WriteConsoleW(handle_, text.data(), chunk, &written, nullptr) || written == 0) return;
+        if (!::WriteConsoleW(handle_, text.data(), chunk, &written, nullptr) || written == 0) break;
         text.remove_prefix(written);
       }
-      return;
+      if (text.empty()) return;
+      // Not a console after all (some systems answer GetConsoleMode for other handles too).
+      isConsole_ = false;
     }
     std::wstring withCrLf;
     withCrLf.reserve(text.size());
