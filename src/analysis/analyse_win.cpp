@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "analysis/analysis_keys.h"
+#include "analysis/file_record.h"
 #include "core/text.h"
 #include "crypto/rsa_win.h"
 #include "fileinfo/file_facts.h"
@@ -210,44 +211,15 @@ void TAnalyse::PrepareFileStep() {
   FeStatus.store(psScanning);
 }
 
-namespace {
-
-std::wstring OrDashes(bool ok, std::wstring value) { return ok && !value.empty() ? std::move(value) : L"---"; }
-
-}  // namespace
-
 void TAnalyse::FileFound(const std::wstring& sFullPath, const std::wstring& sFileName) {
   if (FeCurrentStep.load() != psFiles) return;
-  std::wstring full = sFullPath;
-  if (!full.empty() && full.back() != L'\\') full += L'\\';
-  full += sFileName;
-
+  const std::wstring full = FileRecordPath(sFullPath, sFileName);
   TFilePlatform platform = fpNone;
-  const bool platformKnown = GetFilePlatform(full, platform);
+  if (!GetFilePlatform(full, platform)) platform = fpNone;
   if (!IsCompanyAccepted(platform, full, sFileName)) return;
 
   auto* item = static_cast<TFileSummary*>(FSummary->Add(sumFile));
-  item->SetFileName(sFileName);
-  item->SetPath(sFullPath);
-  TVersion version = EmptyVersion;
-  if (!GetFileVersion(full, version)) version = EmptyVersion;
-  item->SetVersion(version);
-  std::wstring text;
-  item->SetDate(GetFileDateText(full, true, text) ? text : L"---");
-  uint64_t size = 0;
-  if (GetFileSize64(full, size)) item->SetSize(size);
-  text.clear();
-  bool ok = GetProductName(full, text);
-  item->SetProductName(OrDashes(ok, text));
-  text.clear();
-  ok = GetCompanyName(full, text);
-  item->SetCompany(OrDashes(ok, text));
-  text.clear();
-  ok = GetFileDescription(full, text);
-  item->SetDescription(OrDashes(ok, text));
-  item->SetTargetPlatform(platformKnown ? OrDashes(true, FilePlatformToStr(platform)) : L"---");
-  item->SetHashValue(THash::CreateSHAFileHash(full));
-
+  ReadFileRecord(sFullPath, sFileName, *item);
   DoProcess(ptFileFound, full);
 }
 
