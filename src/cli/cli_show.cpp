@@ -40,37 +40,46 @@ bool LoadOptionalDefinition(const TCliArgs& parsed, std::unique_ptr<TDefinitionD
   return false;
 }
 
+// Parses the command line, loads the definition when named and the analysis files (as many
+// as the command takes). -1 to go on, else the exit code.
+int ReadReportInputs(const std::vector<std::wstring>& args, const wchar_t* command, const wchar_t* help,
+                     size_t fileCount, TCliConsole& console, TCliArgs& parsed,
+                     std::unique_ptr<TDefinitionData>& definition, std::vector<TAnalysisFileContent>& contents) {
+  if (int code = ParseCommandLine(args, kReportOptions, command, help, fileCount, fileCount, console, parsed);
+      code >= 0) {
+    return code;
+  }
+  if (!LoadOptionalDefinition(parsed, definition, console)) return kCliExitFailed;
+  contents = std::vector<TAnalysisFileContent>(fileCount);
+  std::wstring error;
+  for (size_t i = 0; i < fileCount; ++i) {
+    if (!LoadAnalysisFile(parsed.positional[i], contents[i], error)) return CliFailure(console, {}, error);
+  }
+  return -1;
+}
+
 }  // namespace
 
 int RunShowCommand(const std::vector<std::wstring>& args, TCliConsole& console) {
-  constexpr wchar_t kCommand[] = L"show";
   TCliArgs parsed;
-  if (int code = ParseCommandLine(args, kReportOptions, kCommand, kShowHelp, 1, 1, console, parsed); code >= 0) {
+  std::unique_ptr<TDefinitionData> definition;
+  std::vector<TAnalysisFileContent> contents;
+  if (int code = ReadReportInputs(args, L"show", kShowHelp, 1, console, parsed, definition, contents); code >= 0) {
     return code;
   }
-  std::unique_ptr<TDefinitionData> definition;
-  if (!LoadOptionalDefinition(parsed, definition, console)) return kCliExitFailed;
-  TAnalysisFileContent content;
-  std::wstring error;
-  if (!LoadAnalysisFile(parsed.positional[0], content, error)) return CliFailure(console, {}, error);
-  console.Out(L"Analysis file:      " + parsed.positional[0] + L"\n" + AnalysisReportText(content, definition.get()));
+  console.Out(L"Analysis file:      " + parsed.positional[0] + L"\n" + AnalysisReportText(contents[0], definition.get()));
   return kCliExitOk;
 }
 
 int RunDiffCommand(const std::vector<std::wstring>& args, TCliConsole& console) {
-  constexpr wchar_t kCommand[] = L"diff";
   TCliArgs parsed;
-  if (int code = ParseCommandLine(args, kReportOptions, kCommand, kDiffHelp, 2, 2, console, parsed); code >= 0) {
+  std::unique_ptr<TDefinitionData> definition;
+  std::vector<TAnalysisFileContent> contents;
+  if (int code = ReadReportInputs(args, L"diff", kDiffHelp, 2, console, parsed, definition, contents); code >= 0) {
     return code;
   }
-  std::unique_ptr<TDefinitionData> definition;
-  if (!LoadOptionalDefinition(parsed, definition, console)) return kCliExitFailed;
-  TAnalysisFileContent before, after;
-  std::wstring error;
-  if (!LoadAnalysisFile(parsed.positional[0], before, error)) return CliFailure(console, {}, error);
-  if (!LoadAnalysisFile(parsed.positional[1], after, error)) return CliFailure(console, {}, error);
   console.Out(L"--- " + parsed.positional[0] + L"\n+++ " + parsed.positional[1] + L"\n" +
-              AnalysisDiffText(before, after, definition.get()));
+              AnalysisDiffText(contents[0], contents[1], definition.get()));
   return kCliExitOk;
 }
 
