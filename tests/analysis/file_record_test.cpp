@@ -76,17 +76,17 @@ class ScratchFolder {
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::vector<uint8_t> VersionedImage(bool pe32Plus) {
-  test::VersionInfoSpec spec;
-  spec.version[0] = 5;
-  spec.version[1] = 4;
-  spec.version[2] = 0;
-  spec.version[3] = 12;
-  spec.tables = {{u"040904B0",
+  test::VersionInfoPlan plan;
+  plan.version[0] = 5;
+  plan.version[1] = 4;
+  plan.version[2] = 0;
+  plan.version[3] = 12;
+  plan.tables = {{u"040904B0",
                   {{u"CompanyName", u"Nalowerk Test GmbH"},
                    {u"FileDescription", u"File facts fixture"},
                    {u"ProductName", u"NaloZerArez Tests"}}}};
-  spec.translations = {{0x0409, 0x04B0}};
-  return test::ImageWithVersion(test::VersionInfoBytes(spec), pe32Plus);
+  plan.translations = {{0x0409, 0x04B0}};
+  return test::ImageWithVersion(test::VersionInfoBytes(plan), pe32Plus);
 }
 
 struct RecordCase {

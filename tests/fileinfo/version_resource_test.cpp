@@ -26,9 +26,9 @@ using test::ResourceLayout;
 using test::SerializeVersionBlock;
 using test::TextValue;
 using test::TranslationBytes;
-using test::VersionBlockSpec;
+using test::VersionBlockPlan;
 using test::VersionInfoBytes;
-using test::VersionInfoSpec;
+using test::VersionInfoPlan;
 using test::VersionInfoTree;
 using test::WideFromUtf16;
 
@@ -54,19 +54,19 @@ Facts ReadFacts(const std::vector<uint8_t>& image) {
   return facts;
 }
 
-VersionInfoSpec EnglishSpec() {
-  VersionInfoSpec spec;
-  spec.version[0] = 5;
-  spec.version[1] = 4;
-  spec.version[2] = 0;
-  spec.version[3] = 12;
-  spec.tables = {{u"040904B0",
+VersionInfoPlan EnglishPlan() {
+  VersionInfoPlan plan;
+  plan.version[0] = 5;
+  plan.version[1] = 4;
+  plan.version[2] = 0;
+  plan.version[3] = 12;
+  plan.tables = {{u"040904B0",
                   {{u"CompanyName", u"Nalowerk Test GmbH"},
                    {u"FileDescription", u"File facts fixture"},
                    {u"ProductName", u"NaloZerArez Tests"},
                    {u"LegalCopyright", u"(c) 2026 Nalowerk"}}}};
-  spec.translations = {{0x0409, 0x04B0}};
-  return spec;
+  plan.translations = {{0x0409, 0x04B0}};
+  return plan;
 }
 
 // ---- Whole images: a table of version resources and what they give ----------------------
@@ -82,7 +82,7 @@ struct ImageCase {
 
 std::vector<ImageCase> ImageCases() {
   std::vector<ImageCase> cases;
-  const VersionInfoSpec english = EnglishSpec();
+  const VersionInfoPlan english = EnglishPlan();
   const std::vector<std::wstring> englishStrings = {L"Nalowerk Test GmbH", L"File facts fixture", L"NaloZerArez Tests",
                                                     L"(c) 2026 Nalowerk"};
   cases.push_back({"PE32", ImageWithVersion(VersionInfoBytes(english)), true, true, {5, 4, 0, 12}, englishStrings});
@@ -91,7 +91,7 @@ std::vector<ImageCase> ImageCases() {
 
   // Several translations: the first one listed counts, not the first table; a key missing there
   // is empty even though the other table has it.
-  VersionInfoSpec two;
+  VersionInfoPlan two;
   two.version[0] = 1;
   two.version[1] = 2;
   two.version[2] = 3;
@@ -106,27 +106,27 @@ std::vector<ImageCase> ImageCases() {
                    {L"Nalowerk M\u00fcnchen", L"Testbibliothek", L"NaloZerArez Tests", L""}});
 
   // A translation without a string table of its own: every string is empty, but found.
-  VersionInfoSpec orphan = english;
+  VersionInfoPlan orphan = english;
   orphan.translations = {{0x0407, 0x04B0}, {0x0409, 0x04B0}};
   cases.push_back({"no table for the translation", ImageWithVersion(VersionInfoBytes(orphan)), true, true,
                    {5, 4, 0, 12}, {L"", L"", L"", L""}});
 
   // No translation table: numbers, but no strings.
-  VersionInfoSpec noTranslation = english;
+  VersionInfoPlan noTranslation = english;
   noTranslation.version[0] = 65535;
   noTranslation.translations.clear();
   cases.push_back({"no translation table", ImageWithVersion(VersionInfoBytes(noTranslation)), true, true,
                    {65535, 4, 0, 12}, {L"<false>", L"<false>", L"<false>", L"<false>"}});
 
   // Key and table names compare without regard to case; the texts keep theirs.
-  VersionInfoSpec cased = english;
+  VersionInfoPlan cased = english;
   cased.tables = {{u"040904b0", {{u"COMPANYNAME", u"Upper Key"}, {u"productname", u"lower key"}}}};
   cases.push_back({"keys ignore case", ImageWithVersion(VersionInfoBytes(cased)), true, true, {5, 4, 0, 12},
                    {L"Upper Key", L"", L"lower key", L""}});
 
   // Texts beyond the basic plane, and empty values: no characters, or a null right away.
-  VersionBlockSpec root = VersionInfoTree(english);
-  VersionBlockSpec& table = root.children[0].children[0];
+  VersionBlockPlan root = VersionInfoTree(english);
+  VersionBlockPlan& table = root.children[0].children[0];
   table.children[0] = TextValue(u"CompanyName", u"Smile \U0001F600 \u00e4");
   table.children[1] = TextValue(u"FileDescription", u"");
   table.children[1].value.clear();  // wValueLength 0
@@ -157,21 +157,21 @@ std::vector<ImageCase> ImageCases() {
       {"else the first listed", {0x0809, 0x0407, 0x0401}, 3},
   };
   for (const LanguageCase& l : languageCases) {
-    std::vector<test::ResourceSpec> resources;
+    std::vector<test::ResourceItem> resources;
     for (size_t i = 0; i < l.languages.size(); ++i) {
-      VersionInfoSpec spec = english;
-      spec.version[0] = static_cast<uint16_t>(i + 1);
-      resources.push_back({16, 1, l.languages[i], VersionInfoBytes(spec)});
+      VersionInfoPlan plan = english;
+      plan.version[0] = static_cast<uint16_t>(i + 1);
+      resources.push_back({16, 1, l.languages[i], VersionInfoBytes(plan)});
     }
     cases.push_back({l.name, ImageWithResources(resources), true, true, {l.main, 4, 0, 12}, englishStrings});
   }
 
   // A fixed part without its signature, or too short: no numbers, the strings stay readable.
-  VersionBlockSpec unsigned_ = VersionInfoTree(english);
+  VersionBlockPlan unsigned_ = VersionInfoTree(english);
   Put32(unsigned_.value, 0, 0x12345678);
   cases.push_back({"fixed part without signature", ImageWithVersion(SerializeVersionBlock(unsigned_)), true, false,
                    {}, englishStrings});
-  VersionBlockSpec shortFixed = VersionInfoTree(english);
+  VersionBlockPlan shortFixed = VersionInfoTree(english);
   shortFixed.value.resize(48);
   cases.push_back({"fixed part too short", ImageWithVersion(SerializeVersionBlock(shortFixed)), true, false, {},
                    englishStrings});
@@ -206,7 +206,7 @@ TEST(VersionResourceTest, ImagesGiveNumbersAndStrings) {
 // ---- The block as the version library leaves it, and queries on it --------------------------
 
 TEST(VersionResourceTest, BlockIsLaidOutAsTheSystemBuffer) {
-  const std::vector<uint8_t> data = VersionInfoBytes(EnglishSpec());
+  const std::vector<uint8_t> data = VersionInfoBytes(EnglishPlan());
   std::vector<uint8_t> block;
   ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(data), block));
   ASSERT_EQ(block.size(), data.size() * 2 + 4);
@@ -218,7 +218,7 @@ TEST(VersionResourceTest, BlockIsLaidOutAsTheSystemBuffer) {
 
 TEST(VersionResourceTest, QueryWalksPathsAsTheVersionLibrary) {
   std::vector<uint8_t> block;
-  ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(VersionInfoBytes(EnglishSpec())), block));
+  ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(VersionInfoBytes(EnglishPlan())), block));
   struct Case {
     const wchar_t* path;
     bool found;
@@ -254,8 +254,8 @@ TEST(VersionResourceTest, QueryWalksPathsAsTheVersionLibrary) {
 
 // ---- Broken lengths -------------------------------------------------------------------------
 
-VersionBlockSpec StringRoot(std::vector<VersionBlockSpec> strings) {
-  VersionBlockSpec root = VersionInfoTree(EnglishSpec());
+VersionBlockPlan StringRoot(std::vector<VersionBlockPlan> strings) {
+  VersionBlockPlan root = VersionInfoTree(EnglishPlan());
   root.children[0].children[0].children = std::move(strings);
   return root;
 }
@@ -263,38 +263,38 @@ VersionBlockSpec StringRoot(std::vector<VersionBlockSpec> strings) {
 TEST(VersionResourceTest, BrokenLengthsEndTheSearchCleanly) {
   struct Case {
     const char* name;
-    VersionBlockSpec root;
+    VersionBlockPlan root;
     std::wstring company;  // the CompanyName read
   };
   std::vector<Case> cases;
   {
     // A sibling of length 0 before the key: the walk stops there.
-    VersionBlockSpec zero = TextValue(u"Comments", u"x");
+    VersionBlockPlan zero = TextValue(u"Comments", u"x");
     zero.length = 0;
     cases.push_back({"zero-length sibling", StringRoot({zero, TextValue(u"CompanyName", u"after")}), L""});
   }
   {
     // A table whose length ends before its second child hides that child.
-    VersionBlockSpec root = StringRoot({TextValue(u"Comments", u"x"), TextValue(u"CompanyName", u"hidden")});
+    VersionBlockPlan root = StringRoot({TextValue(u"Comments", u"x"), TextValue(u"CompanyName", u"hidden")});
     root.children[0].children[0].length = 40;
     cases.push_back({"table too short", root, L""});
   }
   {
     // A value length far beyond the block: the text ends at its null.
-    VersionBlockSpec long_ = TextValue(u"CompanyName", u"long");
+    VersionBlockPlan long_ = TextValue(u"CompanyName", u"long");
     long_.valueLength = 0xFFFF;
     cases.push_back({"value length too large", StringRoot({long_}), L"long"});
   }
   {
     // A binary-typed text value is still read as text by the string query.
-    VersionBlockSpec binary = TextValue(u"CompanyName", u"typed");
+    VersionBlockPlan binary = TextValue(u"CompanyName", u"typed");
     binary.isText = false;
     binary.valueLength = 12;
     cases.push_back({"binary type", StringRoot({binary}), L"typed"});
   }
   {
     // A sibling whose odd length is rounded up to the next four bytes.
-    VersionBlockSpec odd = TextValue(u"Comment", u"ab");  // 6 + 16 + 2 (padding) + 6 = 30, stored as 29
+    VersionBlockPlan odd = TextValue(u"Comment", u"ab");  // 6 + 16 + 2 (padding) + 6 = 30, stored as 29
     odd.length = 29;
     cases.push_back({"odd length", StringRoot({odd, TextValue(u"CompanyName", u"next")}), L"next"});
   }
@@ -310,7 +310,7 @@ TEST(VersionResourceTest, BrokenLengthsEndTheSearchCleanly) {
 
 TEST(VersionResourceTest, RootLengthBeyondTheResourceReadsZeros) {
   // The root claims more than the resource holds: the children that are there still count.
-  VersionBlockSpec root = VersionInfoTree(EnglishSpec());
+  VersionBlockPlan root = VersionInfoTree(EnglishPlan());
   root.length = 0xFFF0;
   std::vector<uint8_t> block;
   ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(SerializeVersionBlock(root)), block));
@@ -331,7 +331,7 @@ TEST(VersionResourceTest, RootLengthBeyondTheResourceReadsZeros) {
 
 TEST(VersionResourceTest, BrokenImageFieldsGiveNoBlock) {
   ResourceLayout layout;
-  const std::vector<uint8_t> good = ImageWithVersion(VersionInfoBytes(EnglishSpec()), false, &layout);
+  const std::vector<uint8_t> good = ImageWithVersion(VersionInfoBytes(EnglishPlan()), false, &layout);
   struct Case {
     const char* name;
     size_t offset;
@@ -368,7 +368,7 @@ TEST(VersionResourceTest, BrokenImageFieldsGiveNoBlock) {
 TEST(VersionResourceTest, ResourceBeyondTheReadLimitIsIgnored) {
   // The data entry points at bytes behind the first 64 MiB: the image is not read that far.
   ResourceLayout layout;
-  std::vector<uint8_t> image = ImageWithVersion(VersionInfoBytes(EnglishSpec()), false, &layout);
+  std::vector<uint8_t> image = ImageWithVersion(VersionInfoBytes(EnglishPlan()), false, &layout);
   const uint32_t size = test::Get32(image, layout.dataEntries[0] + 4);
   const uint32_t sectionTable = layout.sectionTableEntry;
   Put32(image, sectionTable + 16, static_cast<uint32_t>(kMaxVersionImageBytes) + 0x10000);  // raw size
@@ -377,7 +377,7 @@ TEST(VersionResourceTest, ResourceBeyondTheReadLimitIsIgnored) {
   Put32(image, layout.dataEntries[0], rva + farOffset - layout.sectionOffset);
   std::vector<uint8_t> big(static_cast<size_t>(kMaxVersionImageBytes) + 0x10000, 0);
   std::copy(image.begin(), image.end(), big.begin());
-  const std::vector<uint8_t> data = VersionInfoBytes(EnglishSpec());
+  const std::vector<uint8_t> data = VersionInfoBytes(EnglishPlan());
   std::copy(data.begin(), data.end(), big.begin() + farOffset);
   std::vector<uint8_t> block;
   EXPECT_FALSE(LoadVersionBlock(big, block));
@@ -390,7 +390,7 @@ TEST(VersionResourceTest, ResourceBeyondTheReadLimitIsIgnored) {
 
 TEST(VersionResourceTest, TruncatedImagesAndBlocksFailCleanly) {
   ResourceLayout layout;
-  const std::vector<uint8_t> data = VersionInfoBytes(EnglishSpec());
+  const std::vector<uint8_t> data = VersionInfoBytes(EnglishPlan());
   const std::vector<uint8_t> image = ImageWithVersion(data, false, &layout);
   const size_t needed = layout.dataOffsets[0] + data.size();
   std::vector<uint8_t> block;
@@ -444,7 +444,7 @@ class ScratchDir {
 
 TEST(VersionResourceTest, FileFormsReadTheFile) {
   ScratchDir dir;
-  const std::wstring dll = dir.Write("facts.dll", ImageWithVersion(VersionInfoBytes(EnglishSpec())));
+  const std::wstring dll = dir.Write("facts.dll", ImageWithVersion(VersionInfoBytes(EnglishPlan())));
   const std::wstring plain = dir.Write("plain.dll", test::NativeImage(0x014C, false));
   VersionNumbers numbers{-7, -7, -7, -7};
   std::wstring value = L"<untouched>";

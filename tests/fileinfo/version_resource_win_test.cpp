@@ -29,9 +29,9 @@ using test::ImageWithResources;
 using test::ImageWithVersion;
 using test::SerializeVersionBlock;
 using test::TextValue;
-using test::VersionBlockSpec;
+using test::VersionBlockPlan;
 using test::VersionInfoBytes;
-using test::VersionInfoSpec;
+using test::VersionInfoPlan;
 using test::VersionInfoTree;
 
 constexpr const wchar_t* kKeys[] = {L"CompanyName", L"FileDescription", L"ProductName", L"LegalCopyright"};
@@ -73,7 +73,7 @@ class ScratchFolder {
 
 // Built images: usual ones and ones with odd or broken blocks, named by what they hold.
 std::vector<std::pair<std::wstring, std::vector<uint8_t>>> BuiltImages() {
-  VersionInfoSpec english;
+  VersionInfoPlan english;
   english.version[0] = 5;
   english.version[1] = 4;
   english.version[2] = 0;
@@ -84,10 +84,10 @@ std::vector<std::pair<std::wstring, std::vector<uint8_t>>> BuiltImages() {
                       {u"ProductName", u"NaloZerArez Tests"},
                       {u"LegalCopyright", u"(c) 2026 Nalowerk"}}}};
   english.translations = {{0x0409, 0x04B0}};
-  VersionInfoSpec two = english;
+  VersionInfoPlan two = english;
   two.tables.push_back({u"040704e4", {{u"companyname", u"Nalowerk M\u00fcnchen"}, {u"ProductName", u"\U0001F600"}}});
   two.translations = {{0x0407, 0x04E4}, {0x0409, 0x04B0}};
-  VersionInfoSpec noTranslation = english;
+  VersionInfoPlan noTranslation = english;
   noTranslation.translations.clear();
 
   std::vector<std::pair<std::wstring, std::vector<uint8_t>>> images = {
@@ -103,46 +103,46 @@ std::vector<std::pair<std::wstring, std::vector<uint8_t>>> BuiltImages() {
   const std::vector<uint16_t> languageSets[] = {
       {0x0409, 0x0000, 0x0407}, {0x0407, 0x0401, 0x0409}, {0x0809, 0x0009, 0x0407}, {0x0809, 0x0407, 0x0401}};
   for (const std::vector<uint16_t>& languages : languageSets) {
-    std::vector<test::ResourceSpec> resources;
+    std::vector<test::ResourceItem> resources;
     std::wstring name = L"languages";
     for (size_t i = 0; i < languages.size(); ++i) {
-      VersionInfoSpec spec = english;
-      spec.version[0] = static_cast<uint16_t>(i + 1);
-      resources.push_back({16, 1, languages[i], VersionInfoBytes(spec)});
+      VersionInfoPlan plan = english;
+      plan.version[0] = static_cast<uint16_t>(i + 1);
+      resources.push_back({16, 1, languages[i], VersionInfoBytes(plan)});
       name += L"_" + std::to_wstring(languages[i]);
     }
     images.push_back({name + L".dll", ImageWithResources(resources)});
   }
 
-  auto withStrings = [&english](std::vector<VersionBlockSpec> strings) {
-    VersionBlockSpec root = VersionInfoTree(english);
+  auto withStrings = [&english](std::vector<VersionBlockPlan> strings) {
+    VersionBlockPlan root = VersionInfoTree(english);
     root.children[0].children[0].children = std::move(strings);
     return root;
   };
   {
-    VersionBlockSpec zero = TextValue(u"Comments", u"x");
+    VersionBlockPlan zero = TextValue(u"Comments", u"x");
     zero.length = 0;
     images.push_back({L"zero_length_sibling.dll",
                       ImageWithVersion(SerializeVersionBlock(withStrings({zero, TextValue(u"CompanyName", u"after")})))});
   }
   {
-    VersionBlockSpec empty = TextValue(u"CompanyName", u"");
+    VersionBlockPlan empty = TextValue(u"CompanyName", u"");
     empty.value.clear();
-    VersionBlockSpec cut = TextValue(u"ProductName", u"cut here");
+    VersionBlockPlan cut = TextValue(u"ProductName", u"cut here");
     cut.valueLength = 3;
-    VersionBlockSpec binary = TextValue(u"FileDescription", u"typed");
+    VersionBlockPlan binary = TextValue(u"FileDescription", u"typed");
     binary.isText = false;
     binary.valueLength = 12;
-    VersionBlockSpec odd = TextValue(u"Comment", u"ab");
+    VersionBlockPlan odd = TextValue(u"Comment", u"ab");
     odd.length = 29;
     images.push_back({L"odd_values.dll", ImageWithVersion(SerializeVersionBlock(
                                              withStrings({empty, cut, odd, binary, TextValue(u"LegalCopyright", u"")})))});
   }
   {
-    VersionBlockSpec root = VersionInfoTree(english);
+    VersionBlockPlan root = VersionInfoTree(english);
     root.length = 0x0400;  // beyond the resource: the rest reads as the buffer's zeros
     images.push_back({L"long_root.dll", ImageWithVersion(SerializeVersionBlock(root))});
-    VersionBlockSpec shortTable = withStrings({TextValue(u"Comments", u"x"), TextValue(u"CompanyName", u"hidden")});
+    VersionBlockPlan shortTable = withStrings({TextValue(u"Comments", u"x"), TextValue(u"CompanyName", u"hidden")});
     shortTable.children[0].children[0].length = 40;
     images.push_back({L"short_table.dll", ImageWithVersion(SerializeVersionBlock(shortTable))});
   }

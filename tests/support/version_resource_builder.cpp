@@ -29,7 +29,7 @@ std::vector<uint8_t> Utf16Bytes(const std::u16string& text, bool withNull) {
 
 // Serialises at an offset that is a multiple of four within the whole block, so the padding
 // inside is the one a reader computes from the block's start.
-void Serialize(const VersionBlockSpec& block, std::vector<uint8_t>& out) {
+void Serialize(const VersionBlockPlan& block, std::vector<uint8_t>& out) {
   const size_t start = out.size();
   Append16(out, 0);  // length, patched below
   const uint16_t valueLength = block.valueLength.value_or(
@@ -40,7 +40,7 @@ void Serialize(const VersionBlockSpec& block, std::vector<uint8_t>& out) {
   out.insert(out.end(), key.begin(), key.end());
   PadTo4(out);
   out.insert(out.end(), block.value.begin(), block.value.end());
-  for (const VersionBlockSpec& child : block.children) {
+  for (const VersionBlockPlan& child : block.children) {
     PadTo4(out);
     Serialize(child, out);
   }
@@ -52,23 +52,23 @@ void Serialize(const VersionBlockSpec& block, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-VersionBlockSpec TextValue(std::u16string key, std::u16string text) {
-  VersionBlockSpec block;
+VersionBlockPlan TextValue(std::u16string key, std::u16string text) {
+  VersionBlockPlan block;
   block.key = std::move(key);
   block.value = Utf16Bytes(text, true);
   block.isText = true;
   return block;
 }
 
-VersionBlockSpec BinaryValue(std::u16string key, std::vector<uint8_t> bytes) {
-  VersionBlockSpec block;
+VersionBlockPlan BinaryValue(std::u16string key, std::vector<uint8_t> bytes) {
+  VersionBlockPlan block;
   block.key = std::move(key);
   block.value = std::move(bytes);
   return block;
 }
 
-VersionBlockSpec ParentBlock(std::u16string key, std::vector<VersionBlockSpec> children) {
-  VersionBlockSpec block;
+VersionBlockPlan ParentBlock(std::u16string key, std::vector<VersionBlockPlan> children) {
+  VersionBlockPlan block;
   block.key = std::move(key);
   block.isText = true;  // as resource compilers mark StringFileInfo and its tables
   block.children = std::move(children);
@@ -98,33 +98,33 @@ std::vector<uint8_t> TranslationBytes(const std::vector<std::pair<uint16_t, uint
   return bytes;
 }
 
-std::vector<uint8_t> SerializeVersionBlock(const VersionBlockSpec& block) {
+std::vector<uint8_t> SerializeVersionBlock(const VersionBlockPlan& block) {
   std::vector<uint8_t> out;
   Serialize(block, out);
   return out;
 }
 
-VersionBlockSpec VersionInfoTree(const VersionInfoSpec& spec) {
-  VersionBlockSpec root;
+VersionBlockPlan VersionInfoTree(const VersionInfoPlan& plan) {
+  VersionBlockPlan root;
   root.key = u"VS_VERSION_INFO";
-  root.value = FixedPart(spec.version[0], spec.version[1], spec.version[2], spec.version[3]);
-  std::vector<VersionBlockSpec> tables;
-  for (const StringTableSpec& table : spec.tables) {
-    std::vector<VersionBlockSpec> strings;
+  root.value = FixedPart(plan.version[0], plan.version[1], plan.version[2], plan.version[3]);
+  std::vector<VersionBlockPlan> tables;
+  for (const StringTablePlan& table : plan.tables) {
+    std::vector<VersionBlockPlan> strings;
     for (const auto& [key, text] : table.strings) strings.push_back(TextValue(key, text));
     tables.push_back(ParentBlock(table.name, std::move(strings)));
   }
   if (!tables.empty()) root.children.push_back(ParentBlock(u"StringFileInfo", std::move(tables)));
-  if (!spec.translations.empty()) {
-    VersionBlockSpec var = ParentBlock(u"VarFileInfo", {BinaryValue(u"Translation", TranslationBytes(spec.translations))});
+  if (!plan.translations.empty()) {
+    VersionBlockPlan var = ParentBlock(u"VarFileInfo", {BinaryValue(u"Translation", TranslationBytes(plan.translations))});
     root.children.push_back(std::move(var));
   }
   return root;
 }
 
-std::vector<uint8_t> VersionInfoBytes(const VersionInfoSpec& spec) { return SerializeVersionBlock(VersionInfoTree(spec)); }
+std::vector<uint8_t> VersionInfoBytes(const VersionInfoPlan& plan) { return SerializeVersionBlock(VersionInfoTree(plan)); }
 
-std::vector<uint8_t> ImageWithResources(const std::vector<ResourceSpec>& resources, bool pe32Plus,
+std::vector<uint8_t> ImageWithResources(const std::vector<ResourceItem>& resources, bool pe32Plus,
                                         ResourceLayout* layout) {
   // type -> name -> language -> index into resources; directories list ids in ascending order.
   std::map<uint16_t, std::map<uint16_t, std::map<uint16_t, size_t>>> tree;
@@ -200,7 +200,7 @@ std::vector<uint8_t> ImageWithResources(const std::vector<ResourceSpec>& resourc
 }
 
 std::vector<uint8_t> ImageWithVersion(const std::vector<uint8_t>& versionData, bool pe32Plus, ResourceLayout* layout) {
-  return ImageWithResources({ResourceSpec{16, 1, 0x0409, versionData}}, pe32Plus, layout);
+  return ImageWithResources({ResourceItem{16, 1, 0x0409, versionData}}, pe32Plus, layout);
 }
 
 std::wstring WideFromUtf16(const std::u16string& text) {

@@ -12,42 +12,42 @@
 namespace nalo::test {
 
 // One block: key, value and children. Lengths are computed unless given.
-struct VersionBlockSpec {
+struct VersionBlockPlan {
   std::u16string key;
   std::vector<uint8_t> value;             // bytes as stored (texts: UTF-16LE with their null)
   bool isText = false;                    // wType
   std::optional<uint16_t> valueLength;    // wValueLength; default: characters of a text, else bytes
   std::optional<uint16_t> length;         // wLength; default: the block's real length
-  std::vector<VersionBlockSpec> children;
+  std::vector<VersionBlockPlan> children;
 };
 
-VersionBlockSpec TextValue(std::u16string key, std::u16string text);
-VersionBlockSpec BinaryValue(std::u16string key, std::vector<uint8_t> bytes);
-VersionBlockSpec ParentBlock(std::u16string key, std::vector<VersionBlockSpec> children);
+VersionBlockPlan TextValue(std::u16string key, std::u16string text);
+VersionBlockPlan BinaryValue(std::u16string key, std::vector<uint8_t> bytes);
+VersionBlockPlan ParentBlock(std::u16string key, std::vector<VersionBlockPlan> children);
 
 // The 52 bytes of VS_FIXEDFILEINFO with its signature and the file version main.sub.revision.build.
 std::vector<uint8_t> FixedPart(uint16_t main, uint16_t sub, uint16_t revision, uint16_t build);
 // Translation entries (language, code page) as "Translation" stores them.
 std::vector<uint8_t> TranslationBytes(const std::vector<std::pair<uint16_t, uint16_t>>& entries);
 
-std::vector<uint8_t> SerializeVersionBlock(const VersionBlockSpec& block);
+std::vector<uint8_t> SerializeVersionBlock(const VersionBlockPlan& block);
 
 // A usual VS_VERSIONINFO: fixed part, one string table per entry of tables, and a VarFileInfo
 // block with the translations (none when the list is empty).
-struct StringTableSpec {
+struct StringTablePlan {
   std::u16string name;  // e.g. u"040904B0"
   std::vector<std::pair<std::u16string, std::u16string>> strings;
 };
-struct VersionInfoSpec {
+struct VersionInfoPlan {
   uint16_t version[4] = {1, 0, 0, 0};
-  std::vector<StringTableSpec> tables;
+  std::vector<StringTablePlan> tables;
   std::vector<std::pair<uint16_t, uint16_t>> translations;
 };
-VersionBlockSpec VersionInfoTree(const VersionInfoSpec& spec);
-std::vector<uint8_t> VersionInfoBytes(const VersionInfoSpec& spec);
+VersionBlockPlan VersionInfoTree(const VersionInfoPlan& plan);
+std::vector<uint8_t> VersionInfoBytes(const VersionInfoPlan& plan);
 
 // Resources of a PE image; type and name are numbers.
-struct ResourceSpec {
+struct ResourceItem {
   uint16_t type = 16;
   uint16_t name = 1;
   uint16_t language = 0x0409;
@@ -64,7 +64,7 @@ struct ResourceLayout {
 };
 
 // A PE32 (or PE32+) DLL image with a ".text" section and the resources in ".rsrc".
-std::vector<uint8_t> ImageWithResources(const std::vector<ResourceSpec>& resources, bool pe32Plus = false,
+std::vector<uint8_t> ImageWithResources(const std::vector<ResourceItem>& resources, bool pe32Plus = false,
                                         ResourceLayout* layout = nullptr);
 // The same with a single version resource.
 std::vector<uint8_t> ImageWithVersion(const std::vector<uint8_t>& versionData, bool pe32Plus = false,
