@@ -23,8 +23,52 @@ constexpr const char* kIndent = "    ";
 
 std::string Utf8(std::wstring_view text) { return WideToUtf8(std::wstring(text)); }
 
+// The UTF-8 of text in a buffer reused by every call on the thread: the writer converts some
+// hundred thousand short, mostly ASCII texts per large analysis. Ends at a NUL character, as
+// the C string the DOM takes would.
+std::string_view Utf8View(std::wstring_view text) {
+  thread_local std::string buffer;
+  const size_t count = text.size();
+  buffer.resize(count);
+  char* const out = buffer.data();
+  size_t i = 0;
+  for (; i < count; ++i) {
+    const auto c = static_cast<std::make_unsigned_t<wchar_t>>(text[i]);
+    if (c == 0 || c >= 0x80) break;
+    out[i] = static_cast<char>(c);
+  }
+  if (i == count) return std::string_view(out, count);
+  buffer.resize(i);
+  if (text[i] != 0) buffer += WideToUtf8(text.substr(i));
+  const size_t nul = buffer.find('\0');
+  return std::string_view(buffer).substr(0, nul);
+}
+
 void SetAttribute(pugi::xml_node node, const char* name, std::wstring_view value) {
-  node.append_attribute(name).set_value(Utf8(value).c_str());
+  const std::string_view utf8 = Utf8View(value);
+  node.append_attribute(name).set_value(utf8.data(), utf8.size());
+}
+
+// VersionToString(version, false) without wide texts: "%d.%d.%d.%0.3d" or "---".
+void SetVersionAttribute(pugi::xml_node node, const TVersion& version) {
+  if (!IsValidVersion(version)) {
+    node.append_attribute("Version").set_value("---", 3);
+    return;
+  }
+  char buffer[64];
+  char* p = buffer;
+  char* const end = buffer + sizeof(buffer);
+  for (const int32_t part : {version.nMain, version.nSub, version.nRevision}) {
+    p = std::to_chars(p, end, part).ptr;
+    *p++ = '.';
+  }
+  const int64_t build = version.nBuild;
+  if (build < 0) *p++ = '-';
+  char digits[24];
+  char* const digitsEnd = std::to_chars(digits, digits + sizeof(digits), build < 0 ? -build : build).ptr;
+  for (ptrdiff_t pad = 3 - (digitsEnd - digits); pad > 0; --pad) *p++ = '0';
+  for (const char* d = digits; d < digitsEnd; ++d) *p++ = *d;
+  node.append_attribute("Version").set_value(buffer, static_cast<size_t>(p - buffer));
 }
 
 // Decimal through std::to_chars: never the process locale.
@@ -35,11 +79,31 @@ std::string DecimalText(T value) {
   return std::string(buffer, result.ptr);
 }
 
+// SummaryDateText(date, false) without a copy.
+std::wstring_view DateText(const std::wstring& date) { return date.empty() ? std::wstring_view(L"---") : date; }
+
 void SetSizeAttribute(pugi::xml_node node, uint64_t size) {
-  node.append_attribute("Size").set_value(DecimalText(size).c_str());
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), size);
+  node.append_attribute("Size").set_value(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
-void SetText(pugi::xml_node node, std::wstring_view text) { node.text().set(Utf8(text).c_str()); }
+// The records of one kind in insertion order, in one pass: indexed access by kind walks the
+// whole container each time, which is quadratic over a large file list.
+template <typename T>
+std::vector<T*> RecordsOf(const TSummary& summary, TSummaryType type) {
+  std::vector<T*> records;
+  for (int i = 0; i < summary.Count(); ++i) {
+    TSummaryData* item = summary.GetItem(i);
+    if (item && item->Type() == type) records.push_back(static_cast<T*>(item));
+  }
+  return records;
+}
+
+void SetText(pugi::xml_node node, std::wstring_view text) {
+  const std::string_view utf8 = Utf8View(text);
+  node.text().set(utf8.data(), utf8.size());
+}
 
 // A child whose name was formed from free text; none when the name is not a valid XML name.
 pugi::xml_node AppendNamedChild(pugi::xml_node parent, std::wstring_view name) {
@@ -90,6 +154,21 @@ void RemoveQuietly(const std::wstring& fileName) {
   std::filesystem::remove(FsPath(fileName), ignored);
 }
 
+// The Checksum value in the root start tag as the serialiser writes it: after the
+// declaration, "<NaloSysAnalyse FormatVersion=\"...\" Checksum=\"...\"". An escaped value
+// holds no quote character.
+bool FindRootChecksumValue(const std::string& bytes, size_t& begin, size_t& end) {
+  const size_t root = bytes.find("<NaloSysAnalyse ");
+  if (root == std::string::npos) return false;
+  const size_t tagEnd = bytes.find('>', root);
+  const std::string_view attribute = " Checksum=\"";
+  const size_t at = bytes.find(attribute, root);
+  if (at == std::string::npos || at > tagEnd) return false;
+  begin = at + attribute.size();
+  end = bytes.find('"', begin);
+  return end != std::string::npos && end < tagEnd;
+}
+
 }  // namespace
 
 bool IsValidXmlName(std::wstring_view name) {
@@ -117,14 +196,11 @@ bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFile
   pugi::xml_node section = root.append_child("Files");
   if (!section) return false;
   const bool withHash = formatVersion >= 1.4;
-  const int count = summary.GetCountOf(sumFile);
-  for (int i = 0; i < count; ++i) {
-    const TFileSummary* file = summary.GetFileItem(i);
-    if (!file) continue;
+  for (const TFileSummary* file : RecordsOf<const TFileSummary>(summary, sumFile)) {
     pugi::xml_node node = section.append_child("File");
     if (!node) return false;
-    SetAttribute(node, "Version", file->GetVersion(false));
-    SetAttribute(node, "Date", file->GetDate(false));
+    SetVersionAttribute(node, file->Version());
+    SetAttribute(node, "Date", DateText(file->Date()));
     SetSizeAttribute(node, file->Size());
     SetAttribute(node, "ProductName", file->ProductName());
     SetAttribute(node, "Description", file->Description());
@@ -140,18 +216,15 @@ bool WriteDriversSection(pugi::xml_node root, const TSummary& summary) {
   if (!root) return false;
   pugi::xml_node section = root.append_child("Drivers");
   if (!section) return false;
-  const int count = summary.GetCountOf(sumDriver);
-  for (int i = 0; i < count; ++i) {
-    const TDriverSummary* driver = summary.GetDriverItem(i);
-    if (!driver) continue;
+  for (const TDriverSummary* driver : RecordsOf<const TDriverSummary>(summary, sumDriver)) {
     pugi::xml_node node = section.append_child("Driver");
     if (!node) return false;
     SetAttribute(node, "Device", driver->Name());
     SetAttribute(node, "InfFile", driver->InfName());
     pugi::xml_node file = node.append_child("File");
     if (!file) return false;
-    SetAttribute(file, "Version", driver->GetVersion(false));
-    SetAttribute(file, "Date", driver->GetDate(false));
+    SetVersionAttribute(file, driver->Version());
+    SetAttribute(file, "Date", DateText(driver->Date()));
     SetSizeAttribute(file, driver->Size());
     SetText(file, driver->SysName());
     for (const std::wstring& oem : driver->OemFiles()) {
@@ -167,10 +240,7 @@ bool WriteProductsSection(pugi::xml_node root, TSummary& summary) {
   if (!root) return false;
   pugi::xml_node section = root.append_child("Products");
   if (!section) return false;
-  const int count = summary.GetCountOf(sumProduct);
-  for (int i = 0; i < count; ++i) {
-    TProductSummary* product = summary.GetProductItem(i);
-    if (!product) continue;
+  for (TProductSummary* product : RecordsOf<TProductSummary>(summary, sumProduct)) {
     pugi::xml_node node = section.append_child("Product");
     if (!node) return false;
     SetAttribute(node, "Name", product->Name());
@@ -187,8 +257,8 @@ bool WriteProductsSection(pugi::xml_node root, TSummary& summary) {
       if (!file) continue;
       pugi::xml_node fileNode = node.append_child("File");
       if (!fileNode) return false;
-      SetAttribute(fileNode, "Version", file->GetVersion(false));
-      SetAttribute(fileNode, "Date", file->GetDate(false));
+      SetVersionAttribute(fileNode, file->Version());
+      SetAttribute(fileNode, "Date", DateText(file->Date()));
       SetSizeAttribute(fileNode, file->Size());
       SetText(fileNode, file->FileName());
     }
@@ -200,10 +270,7 @@ bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary) {
   if (!root) return false;
   pugi::xml_node section = root.append_child("Registry");
   if (!section) return false;
-  const int count = summary.GetCountOf(sumRegistry);
-  for (int i = 0; i < count; ++i) {
-    const TRegistrySummary* registry = summary.GetRegistryItem(i);
-    if (!registry) continue;
+  for (const TRegistrySummary* registry : RecordsOf<const TRegistrySummary>(summary, sumRegistry)) {
     pugi::xml_node rootNode = AppendNamedChild(section, registry->Name());
     if (!rootNode) return false;
     for (int k = 0; k < registry->Count(); ++k) {
@@ -228,10 +295,7 @@ bool WriteSystemSection(pugi::xml_node root, const TSummary& summary) {
   if (!section) return false;
   pugi::xml_node classNode;
   const TSystemSummary* previous = nullptr;
-  const int count = summary.GetCountOf(sumSystem);
-  for (int i = 0; i < count; ++i) {
-    const TSystemSummary* record = summary.GetSystemItem(i);
-    if (!record) continue;
+  for (const TSystemSummary* record : RecordsOf<const TSystemSummary>(summary, sumSystem)) {
     if (!previous || !SameTextAscii(previous->Name(), record->Name())) {
       classNode = AppendNamedChild(section, XmlElementName(record->Name()));
       if (!classNode) return false;
@@ -342,11 +406,23 @@ bool TFileManager::WriteToFile(const std::wstring& FileName, IAnalysisWriter& An
                                const TVersion& AppVersion, const TVersion& DefVersion) const {
   if (FileName.empty()) return false;
   const TFileVersion formatVersion(FormatVersion);
-  const std::wstring checksum = ComputeChecksum(Analyse, formatVersion, AppVersion, DefVersion);
-  if (checksum.empty()) return false;
   pugi::xml_document doc;
-  if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksum)) return false;
-  SaveFileReplacing(FileName, Serialize(doc));
+  if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksumKey_)) return false;
+  std::string bytes = Serialize(doc);
+  const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
+  const std::wstring checksum = HashToText(digest.data(), digest.size());
+  // A second build with the checksum in place of the key serialises to these very bytes with
+  // only the Checksum value changed, so the value is replaced in place; the hex digits need no
+  // escaping.
+  size_t valueBegin = 0;
+  size_t valueEnd = 0;
+  if (FindRootChecksumValue(bytes, valueBegin, valueEnd)) {
+    bytes.replace(valueBegin, valueEnd - valueBegin, WideToUtf8(checksum));
+  } else {
+    if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksum)) return false;
+    bytes = Serialize(doc);
+  }
+  SaveFileReplacing(FileName, bytes);
   return true;
 }
 

@@ -199,7 +199,9 @@ TEST(AdvancedDataTest, BrokenSectionsFailWithTheRecordAndOffset) {
     const bool ok = DecipherAdvancedData(SectionOf(cut), kPassPhrase, records, error);
     const bool boundary = length == 0 || length == goodBytes || length == two.size();
     ASSERT_EQ(ok, boundary) << "length " << length;
-    if (ok) EXPECT_EQ(records.size(), length == 0 ? 0u : length == goodBytes ? 1u : 2u);
+    if (ok) {
+      EXPECT_EQ(records.size(), length == 0 ? 0u : length == goodBytes ? 1u : 2u);
+    }
   }
 }
 

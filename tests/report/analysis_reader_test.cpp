@@ -132,7 +132,7 @@ TEST_F(AnalysisReaderTest, EveryRecordKindReadsBackAsWritten) {
   EXPECT_EQ(machine->Name(), L"HKEY_LOCAL_MACHINE");
   ASSERT_EQ(machine->Count(), 2);
   EXPECT_EQ(machine->GetKeyItem(0)->KeyName(), L"SOFTWARE\\Nalowerk\\Tools");
-  EXPECT_EQ(machine->GetKeyItem(0)->Values(), (std::vector<std::wstring>{L"Path = C:\\Nalo", L"Build = 17"}));
+  EXPECT_EQ(machine->GetKeyItem(0)->Values(), (std::vector<std::wstring>{L"Path = C:\\Nalo", L"Build = 17", L"Sprache = Fran\u00e7ais"}));
   EXPECT_TRUE(machine->GetKeyItem(1)->Values().empty());
   EXPECT_EQ(read.GetRegistryItem(1)->Name(), L"HKEY_CURRENT_USER");
 

@@ -54,10 +54,11 @@ inline void FillSampleSummary(TSummary& summary, int fileCount = 2, int deviceCo
     auto* file = static_cast<TFileSummary*>(summary.Add(sumFile));
     file->SetPath(L"C:\\Program Files\\Nalo\\bin\\");
     file->SetFileName(L"nalo" + std::to_wstring(i) + L".dll");
-    file->SetVersion(TVersion{1, 2, 3, i});
+    // A negative build number still makes a valid version: "1.2.3.-005".
+    file->SetVersion(i == 1 ? TVersion{1, 2, 3, -5} : TVersion{1, 2, 3, i});
     file->SetDate(L"2024-05-0" + std::to_wstring(1 + i % 9));
     file->SetSize(1234567 + static_cast<uint64_t>(i));
-    file->SetProductName(L"Nalo Tools");
+    file->SetProductName(i == 1 ? L"Nalo Werkzeug \u00c4\u00d6\u00dc \u20ac" : L"Nalo Tools");
     file->SetDescription(L"Nalo <core> & \"friends\"");
     file->SetCompany(L"Nalowerk GmbH");
     file->SetTargetPlatform(L"x86");
@@ -87,7 +88,7 @@ inline void FillSampleSummary(TSummary& summary, int fileCount = 2, int deviceCo
   plain->SetName(L"Nalo Viewer");
   auto* registry = static_cast<TRegistrySummary*>(summary.Add(sumRegistry));
   registry->SetName(L"HKEY_LOCAL_MACHINE");
-  registry->Add(L"SOFTWARE\\Nalowerk\\Tools")->Values() = {L"Path = C:\\Nalo", L"Build = 17"};
+  registry->Add(L"SOFTWARE\\Nalowerk\\Tools")->Values() = {L"Path = C:\\Nalo", L"Build = 17", L"Sprache = Fran\u00e7ais"};
   registry->Add(L"SOFTWARE\\Nalowerk\\Empty");
   auto* user = static_cast<TRegistrySummary*>(summary.Add(sumRegistry));
   user->SetName(L"HKEY_CURRENT_USER");
