@@ -1,8 +1,12 @@
-// The file engine's walk against a bare FindFirstFileW/FindNextFileW recursion and against
-// "cmd /c dir /s /b" over one generated tree of 200,000 files in 20,000 folders, with the
-// peak working set during the engine's walk. Prints figures; run under Wine by hand:
-//   scripts/wine-run.sh build/<dir>/bench/scanner_walk_win_bench.exe [--remove]
-// The tree is generated once into the temporary folder and kept for later runs.
+// The analysis driver's file step against a bare FindFirstFileW/FindNextFileW recursion and
+// against "cmd /c dir /s /b" over one generated tree of 200,000 files in 20,000 folders, with
+// the peak working set during the file step. The driver searches the names of the shipped
+// definition and hands every notification to a headless owner (this thread, running a
+// message loop); the file engine alone, with empty handlers, is measured beside it.
+// Prints figures; run under Wine by hand:
+//   scripts/wine-run.sh build/<dir>/bench/scanner_walk_win_bench.exe [--remove | Data.def]
+// The definition is the Data.def named, else the one beside the program, else the one in the
+// source tree. The tree is generated once into the temporary folder and kept for later runs.
 #include <windows.h>
 #include <psapi.h>
 
@@ -11,8 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "analysis/analyse_win.h"
+#include "definitions/definition_file_win.h"
 #include "platform/unique_resource.h"
 #include "scanners/scanner_win.h"
 
@@ -42,7 +49,8 @@ std::wstring BenchRoot() {
   return IncludeTrailingDelimiter(temp) + L"NaloScanBench\\";
 }
 
-// Names of the leaf files; two of them are among the searched names.
+// Names of the leaf files; none is named by the shipped definition, so the file step records
+// nothing and its walk with the notifications is what counts.
 std::wstring LeafFile(int i) {
   static const wchar_t* const names[kFilesPerLeaf] = {L"readme.txt", L"data.bin", L"setup.ini", L"image.png",
                                                        L"Nalo.Core.dll", L"notes.md", L"app.exe", L"table.csv",
@@ -117,12 +125,81 @@ void BareWalk(const std::wstring& folder, long& files, long& folders) {
   } while (::FindNextFileW(f.get(), &d));
 }
 
-std::vector<std::wstring> SearchNames() {
-  std::vector<std::wstring> names;
-  for (int i = 0; i < 38; ++i) names.push_back(L"NaloModule" + std::to_wstring(i) + L".dll");
-  names.push_back(L"nalo.core.DLL");
-  names.push_back(L"candrv.sys");
-  return names;
+// The shipped definition: named on the command line, beside the program, or in the source tree
+// (seen through Wine's drive Z:).
+bool LoadShippedDefinition(const wchar_t* named, TDefinitionData& definition, std::wstring& used) {
+  std::vector<std::wstring> candidates;
+  if (named) candidates.push_back(named);
+  wchar_t exe[MAX_PATH + 1] = {};
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder = exe;
+  folder.erase(folder.find_last_of(L'\\') + 1);
+  candidates.push_back(folder + L"Data.def");
+  std::wstring source = L"Z:";
+  for (const char* p = __FILE__; *p; ++p) source.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(*p));
+  source.erase(source.find_last_of(L'\\') + 1);
+  candidates.push_back(source + L"..\\src\\app\\res\\Data.def");
+  for (const std::wstring& c : candidates) {
+    std::wstring message;
+    if (::GetFileAttributesW(c.c_str()) != INVALID_FILE_ATTRIBUTES && LoadDefinitionFile(c, definition, message) &&
+        definition.Loaded) {
+      used = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+// (b) The driver's file step over root, owned by this thread; its message loop runs until
+// OnFinished. Samples the working set meanwhile.
+struct StepFigures {
+  double seconds = 0;
+  long folders = 0;
+  long finds = 0;
+  bool success = false;
+};
+
+// peakSampled: when given, the working set is sampled meanwhile on a thread of its own (a
+// timer in the owner's loop would slow the hand-overs down).
+StepFigures RunFileStep(TDefinitionData& definition, const std::wstring& root, SIZE_T* peakSampled) {
+  StepFigures figures;
+  TAnalyse analyse(&definition);
+  analyse.Settings().KeepStoredValues();
+  TSearchFeatures files;
+  files.Include(sfFiles);
+  analyse.Settings().SetFeatures(files);
+  analyse.SetFileSearchRoots({root});
+  analyse.OnProcess = [&](TProcessType type, const std::wstring&, const std::wstring&) {
+    figures.folders += type == ptScanDirectory;
+    figures.finds += type == ptFileFound;
+  };
+  double end = 0;
+  analyse.OnFinished = [&](bool ok) {
+    end = Now();
+    figures.success = ok;
+    ::PostQuitMessage(0);
+  };
+  UniqueHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread sampler;
+  if (peakSampled) {
+    sampler = std::thread([&] {
+      while (::WaitForSingleObject(stop.get(), 20) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS pmc = {};
+        if (::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc)) && pmc.WorkingSetSize > *peakSampled) {
+          *peakSampled = pmc.WorkingSetSize;
+        }
+      }
+    });
+  }
+  const double t0 = Now();
+  if (analyse.Start()) {
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  }
+  ::SetEvent(stop.get());
+  if (sampler.joinable()) sampler.join();
+  figures.seconds = end - t0;
+  return figures;
 }
 
 double RunCmdDir(const std::wstring& root) {
@@ -147,18 +224,27 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("removed %ls\n", root.c_str());
     return 0;
   }
+  TDefinitionData definition;
+  std::wstring definitionFile;
+  if (!LoadShippedDefinition(argc > 1 ? argv[1] : nullptr, definition, definitionFile)) {
+    std::printf("cannot load the shipped Data.def\n");
+    return 1;
+  }
+  std::vector<std::wstring> definitionNames;
+  definition.GetFileNames(definitionNames);
   if (!Generate(root)) {
     std::printf("cannot generate the tree\n");
     return 1;
   }
 
   long warmFiles = 0, warmFolders = 0;
-  BareWalk(root, warmFiles, warmFolders);  // warm the caches for all three
+  BareWalk(root, warmFiles, warmFolders);  // warm the caches for all
 
-  // Rounds alternate the two walks; the best of each counts (the machine is shared).
-  constexpr int kRounds = 3;
+  // Rounds alternate the walks; the best of each counts (the machine is shared).
+  constexpr int kRounds = 5;
   long files = 0, folders = 0;
-  double bare = 1e9, walk = 1e9;
+  double bare = 1e9, step = 1e9, engineOnly = 1e9;
+  StepFigures stepFigures;
   std::atomic<long> found{0};
   PROCESS_MEMORY_COUNTERS before = {};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
@@ -169,9 +255,19 @@ int wmain(int argc, wchar_t** argv) {
     BareWalk(root, files, folders);
     bare = std::min(bare, Now() - t0);
 
+    const StepFigures f = RunFileStep(definition, root, nullptr);
+    if (!f.success) {
+      std::printf("the file step did not finish successfully\n");
+      return 1;
+    }
+    if (f.seconds < step) {
+      step = f.seconds;
+      stepFigures = f;
+    }
+
     TCustomFileScanner engine(nullptr, false, true);
     engine.InitPath() = {root};
-    engine.SearchFiles() = SearchNames();
+    engine.SearchFiles() = definitionNames;
     found = 0;
     engine.OnFileFound = [&](const std::wstring&, const std::wstring&) { found.fetch_add(1, std::memory_order_relaxed); };
     engine.OnProceedDir = [](const std::wstring&, bool&) {};
@@ -179,27 +275,26 @@ int wmain(int argc, wchar_t** argv) {
     engine.SetOnFinish([&](TCustomScanner*) { ::SetEvent(done.get()); });
     t0 = Now();
     engine.Start();
-    while (::WaitForSingleObject(done.get(), 20) == WAIT_TIMEOUT) {
-      PROCESS_MEMORY_COUNTERS pmc = {};
-      if (::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc)) && pmc.WorkingSetSize > peakSampled) {
-        peakSampled = pmc.WorkingSetSize;
-      }
-    }
-    walk = std::min(walk, Now() - t0);
+    ::WaitForSingleObject(done.get(), INFINITE);
+    engineOnly = std::min(engineOnly, Now() - t0);
     engine.Stop();
   }
+  RunFileStep(definition, root, &peakSampled);  // once more, untimed, for the working set
   PROCESS_MEMORY_COUNTERS after = {};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
 
   const double cmd = RunCmdDir(root);
 
-  std::printf("tree: %ld files, %ld folders\n", files, folders);
+  std::printf("tree: %ld files, %ld folders; definition %ls (%zu names)\n", files, folders, definitionFile.c_str(),
+              definitionNames.size());
   std::printf("best of %d rounds (c: one run)\n", kRounds);
-  std::printf("(a) bare FindFirstFileW/FindNextFileW recursion: %8.3f s\n", bare);
-  std::printf("(b) engine walk, %zu names, empty handlers:      %8.3f s  (%ld finds)\n", SearchNames().size(), walk,
-              found.load());
-  std::printf("(c) cmd /c dir /s /b:                            %8.3f s\n", cmd);
-  std::printf("ratio b/a: %.2f   c/a: %.2f   b/c: %.2f\n", walk / bare, cmd / bare, walk / cmd);
+  std::printf("(a) bare FindFirstFileW/FindNextFileW recursion:      %8.3f s\n", bare);
+  std::printf("(b) driver's file step, notifications to the owner:   %8.3f s  (%ld folder lines, %ld finds)\n", step,
+              stepFigures.folders, stepFigures.finds);
+  std::printf("    file engine alone, empty handlers:                %8.3f s  (%ld finds)\n", engineOnly, found.load());
+  std::printf("(c) cmd /c dir /s /b:                                 %8.3f s\n", cmd);
+  std::printf("a/b: %.2f   a/engine: %.2f   b/c: %.2f   hand-over cost per folder: %.1f us\n", bare / step,
+              bare / engineOnly, step / cmd, (step - engineOnly) / stepFigures.folders * 1e6);
   std::printf("working set before (b): %.1f MiB, sampled peak during (b): %.1f MiB, process peak: %.1f MiB\n",
               before.WorkingSetSize / 1048576.0, peakSampled / 1048576.0, after.PeakWorkingSetSize / 1048576.0);
   return 0;
