@@ -141,6 +141,7 @@ class Run {
   }
 
   void StopNow() {
+    if (countThreads_) threadsWhileRunning_ = ThreadCount();
     stopped_ = Now();
     analyse_->Stop();
   }
@@ -160,6 +161,8 @@ class Run {
 
   std::unique_ptr<TAnalyse> analyse_;
   DWORD lastNotification_ = 0;
+  bool countThreads_ = false;
+  int threadsWhileRunning_ = -1;
   int folders_ = 0;
   int stopAfterFolders_ = 0;
   bool stopAtInformation_ = false;
@@ -194,9 +197,11 @@ int wmain() {
   std::vector<double> ms;
   long walked = 0;
   double walking = 0;
+  int threadsWhileRunning = -1;
   for (int i = 0; i < kStopRuns && rc == 0; ++i) {
     Run run(definition, root);
     run.stopAfterFolders_ = 100 + 50 * i;
+    run.countThreads_ = i == 0;
     const double started = Now();
     run.analyse_->Start();
     if (!run.WaitForFinish() || run.success_ || run.stopped_ < 0) {
@@ -207,6 +212,7 @@ int wmain() {
     }
     ms.push_back((run.finishedAt_ - run.stopped_) * 1000.0);
     walked += run.folders_;
+    if (i == 0) threadsWhileRunning = run.threadsWhileRunning_;
     walking += run.stopped_ - started;
   }
   if (!ms.empty()) {
@@ -244,7 +250,8 @@ int wmain() {
   const double elapsed = Now() - t0;
   std::printf("(b) %d start-and-stop cycles in %.2f s (%.2f ms each)%s\n", done, elapsed, elapsed * 1000.0 / done,
               rc ? ", HANG" : ", no hang");
-  std::printf("    threads: %d before, %d after\n", threadsBefore, ThreadCount());
+  std::printf("    threads: %d before, %d after (%d while a walk runs)\n", threadsBefore, ThreadCount(),
+              threadsWhileRunning);
   std::printf("    GetProcessHandleCount: %lu before, %lu after\n", handlesBefore, HandleCount());
   std::printf("    fresh handle value: 0x%zx before, 0x%zx after\n", freshBefore, FreshHandleValue());
 
