@@ -1,5 +1,6 @@
 #include "analysis/file_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -27,10 +28,11 @@ std::string Utf8(std::wstring_view text) { return WideToUtf8(std::wstring(text))
 // hundred thousand short, mostly ASCII texts per large analysis. Ends at a NUL character, as
 // the C string the DOM takes would.
 std::string_view Utf8View(std::wstring_view text) {
-  thread_local std::string buffer;
+  thread_local std::string ascii;
+  thread_local std::string mixed;
   const size_t count = text.size();
-  buffer.resize(count);
-  char* const out = buffer.data();
+  if (ascii.size() < count) ascii.resize(count);  // grows only, so no refill per call
+  char* const out = ascii.data();
   size_t i = 0;
   for (; i < count; ++i) {
     const auto c = static_cast<std::make_unsigned_t<wchar_t>>(text[i]);
@@ -38,10 +40,15 @@ std::string_view Utf8View(std::wstring_view text) {
     out[i] = static_cast<char>(c);
   }
   if (i == count) return std::string_view(out, count);
-  buffer.resize(i);
-  if (text[i] != 0) buffer += WideToUtf8(text.substr(i));
-  const size_t nul = buffer.find('\0');
-  return std::string_view(buffer).substr(0, nul);
+  if (text[i] == 0) return std::string_view(out, i);
+  mixed.assign(out, i);
+  mixed += WideToUtf8(text.substr(i));
+  return std::string_view(mixed).substr(0, mixed.find('\0'));
+}
+
+std::string& JoinBuffer() {
+  thread_local std::string buffer;
+  return buffer;
 }
 
 void SetAttribute(pugi::xml_node node, const char* name, std::wstring_view value) {
@@ -154,6 +161,12 @@ void RemoveQuietly(const std::wstring& fileName) {
   std::filesystem::remove(FsPath(fileName), ignored);
 }
 
+// The one serialisation of the analysis file. The declaration node is part of the document;
+// pugixml must not add its own.
+void SaveInto(const pugi::xml_document& doc, pugi::xml_writer& writer) {
+  doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+
 // The Checksum value in the root start tag as the serialiser writes it: after the
 // declaration, "<NaloSysAnalyse FormatVersion=\"...\" Checksum=\"...\"". An escaped value
 // holds no quote character.
@@ -207,7 +220,17 @@ bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFile
     SetAttribute(node, "Company", file->Company());
     SetAttribute(node, "Platform", file->TargetPlatform());
     if (withHash) SetAttribute(node, "Hash", file->HashValue());
-    SetText(node, file->Path() + file->FileName());
+    const std::wstring& path = file->Path();
+    if (!path.empty() && path.back() == L'\\' && path.find(L'\0') == std::wstring::npos) {
+      // Folder and name converted in turn, no joined wide copy per file; after the delimiter
+      // no character pair can straddle the two.
+      std::string& fullName = JoinBuffer();
+      fullName.assign(Utf8View(file->Path()));
+      fullName.append(Utf8View(file->FileName()));
+      node.text().set(fullName.c_str(), std::min(fullName.size(), fullName.find('\0')));
+    } else {
+      SetText(node, file->Path() + file->FileName());
+    }
   }
   return true;
 }
@@ -383,8 +406,7 @@ std::string TFileManager::Serialize(const pugi::xml_document& doc) {
     std::string bytes;
     void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
   } writer;
-  // The declaration node is part of the document; pugixml must not add its own.
-  doc.save(writer, kIndent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+  SaveInto(doc, writer);
   return std::move(writer.bytes);
 }
 
@@ -408,25 +430,42 @@ bool TFileManager::WriteToFile(const std::wstring& FileName, IAnalysisWriter& An
   const TFileVersion formatVersion(FormatVersion);
   pugi::xml_document doc;
   if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksumKey_)) return false;
-  std::string bytes = Serialize(doc);
-  const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
-  const std::wstring checksum = HashToText(digest.data(), digest.size());
+  // The pieces as the serialiser hands them out, hashed while they are fresh in the cache;
+  // no contiguous copy of the whole file is made.
+  struct HashingPieceWriter final : pugi::xml_writer {
+    std::vector<std::string> pieces;
+    Sha1Digest sha1;
+    void write(const void* data, size_t size) override {
+      sha1.Update(data, size);
+      pieces.emplace_back(static_cast<const char*>(data), size);
+    }
+  } writer;
+  SaveInto(doc, writer);
+  const std::vector<uint8_t> digest = writer.sha1.Final();
+  const std::string checksum = WideToUtf8(HashToText(digest.data(), digest.size()));
   // A second build with the checksum in place of the key serialises to these very bytes with
   // only the Checksum value changed, so the value is replaced in place; the hex digits need no
-  // escaping.
+  // escaping. The root start tag lies in the first piece.
   size_t valueBegin = 0;
   size_t valueEnd = 0;
-  if (FindRootChecksumValue(bytes, valueBegin, valueEnd)) {
-    bytes.replace(valueBegin, valueEnd - valueBegin, WideToUtf8(checksum));
-  } else {
-    if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksum)) return false;
-    bytes = Serialize(doc);
+  if (!writer.pieces.empty() && FindRootChecksumValue(writer.pieces.front(), valueBegin, valueEnd)) {
+    writer.pieces.front().replace(valueBegin, valueEnd - valueBegin, checksum);
+    SavePiecesReplacing(FileName, writer.pieces);
+    return true;
   }
-  SaveFileReplacing(FileName, bytes);
+  if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, Utf8ToWide(checksum))) return false;
+  SaveFileReplacing(FileName, Serialize(doc));
   return true;
 }
 
 void SaveFileReplacing(const std::wstring& fileName, const std::string& bytes) {
+  SavePiecesReplacing(fileName, std::vector<std::string_view>{bytes});
+}
+
+namespace {
+
+template <typename Piece>
+void SavePiecesReplacingImpl(const std::wstring& fileName, const std::vector<Piece>& pieces) {
   const std::wstring tempName = fileName + L".partial";
   {
 #ifdef _WIN32
@@ -435,7 +474,7 @@ void SaveFileReplacing(const std::wstring& fileName, const std::string& bytes) {
     std::ofstream out(WideToUtf8(tempName), std::ios::binary | std::ios::trunc);
 #endif
     if (!out) throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be created.");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (const Piece& piece : pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     out.close();
     if (!out) {
       RemoveQuietly(tempName);
@@ -456,6 +495,16 @@ void SaveFileReplacing(const std::wstring& fileName, const std::string& bytes) {
     throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be replaced: " + Utf8ToWide(ec.message()));
   }
 #endif
+}
+
+}  // namespace
+
+void SavePiecesReplacing(const std::wstring& fileName, const std::vector<std::string>& pieces) {
+  SavePiecesReplacingImpl(fileName, pieces);
+}
+
+void SavePiecesReplacing(const std::wstring& fileName, const std::vector<std::string_view>& pieces) {
+  SavePiecesReplacingImpl(fileName, pieces);
 }
 
 }  // namespace nalo

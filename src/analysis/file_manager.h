@@ -4,6 +4,7 @@
 // parameters (analysis_keys.h reads them on Windows).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -94,5 +95,8 @@ class TFileManager {
 // Writes bytes to a temporary file beside fileName and moves it over fileName. Raises
 // NaloError on failure, leaving no temporary file and any earlier file unchanged.
 void SaveFileReplacing(const std::wstring& fileName, const std::string& bytes);
+// The same for bytes in pieces, written in order.
+void SavePiecesReplacing(const std::wstring& fileName, const std::vector<std::string>& pieces);
+void SavePiecesReplacing(const std::wstring& fileName, const std::vector<std::string_view>& pieces);
 
 }  // namespace nalo
