@@ -21,6 +21,7 @@ bool MoveFileOver(const std::wstring& from, const std::wstring& to, std::wstring
 namespace {
 
 constexpr const char* kIndent = "    ";
+constexpr size_t kSavePieceBytes = size_t{1} << 20;
 
 std::string Utf8(std::wstring_view text) { return WideToUtf8(std::wstring(text)); }
 
@@ -430,14 +431,19 @@ bool TFileManager::WriteToFile(const std::wstring& FileName, IAnalysisWriter& An
   const TFileVersion formatVersion(FormatVersion);
   pugi::xml_document doc;
   if (!BuildDocument(doc, Analyse, formatVersion, AppVersion, DefVersion, checksumKey_)) return false;
-  // The pieces as the serialiser hands them out, hashed while they are fresh in the cache;
-  // no contiguous copy of the whole file is made.
+  // The bytes hashed while they are fresh in the cache and gathered in pieces of 1 MiB: no
+  // contiguous copy of the whole file is grown, and the file gets a few large writes rather
+  // than many of the serialiser's small ones.
   struct HashingPieceWriter final : pugi::xml_writer {
     std::vector<std::string> pieces;
     Sha1Digest sha1;
     void write(const void* data, size_t size) override {
       sha1.Update(data, size);
-      pieces.emplace_back(static_cast<const char*>(data), size);
+      if (pieces.empty() || pieces.back().size() + size > kSavePieceBytes) {
+        pieces.emplace_back();
+        pieces.back().reserve(std::max(kSavePieceBytes, size));
+      }
+      pieces.back().append(static_cast<const char*>(data), size);
     }
   } writer;
   SaveInto(doc, writer);
