@@ -123,10 +123,18 @@ class SampleWriter {
   TSettings& Settings() { return settings_; }
   // Writes fileName; false when the writer refused.
   bool Write(const std::wstring& fileName, TSummary& summary, TSearchFeatures features, double format = 1.4,
-             std::string passPhrase = WideToUtf8(kDefaultAdvancedDataKey)) {
+             std::string passPhrase = WideToUtf8(kDefaultAdvancedDataKey),
+             std::wstring checksumKey = kDefaultChecksumKey) {
     TSummaryAnalysisWriter writer(summary, settings_, features, psFinished, false, std::move(passPhrase));
-    const TFileManager manager(kDefaultChecksumKey);
+    const TFileManager manager(std::move(checksumKey));
     return manager.WriteToFile(fileName, writer, format, kSampleAppVersion, kSampleDefVersion);
+  }
+  // The checksum as defined: SHA-1 of the document built with the key text in its place.
+  std::wstring Checksum(TSummary& summary, TSearchFeatures features, const std::wstring& checksumKey) {
+    TSummaryAnalysisWriter writer(summary, settings_, features, psFinished, false,
+                                  WideToUtf8(kDefaultAdvancedDataKey));
+    return TFileManager(checksumKey).ComputeChecksum(writer, TFileVersion(1.4), kSampleAppVersion,
+                                                     kSampleDefVersion);
   }
 
  private:

@@ -60,6 +60,38 @@ TEST(WrittenBytesTest, SampleAnalysesKeepTheirBytes) {
   fs::remove_all(folder, ignored);
 }
 
+// The saved checksum is the one the definition gives, whatever the key looks like: with
+// characters the serialiser escapes, and so long that its value does not fit the first piece
+// of serialised bytes.
+TEST(WrittenBytesTest, SavedChecksumIsTheDefinedOne) {
+  const fs::path folder = fs::temp_directory_path() / "nalo_written_checksum";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::wstring keys[] = {kDefaultChecksumKey, L"\"quoted\" <tag> & 'single' \u00e9",
+                               std::wstring(3u << 20, L'k')};
+  test::SampleWriter writer;
+  for (const std::wstring& key : keys) {
+    TSummary summary;
+    test::FillSampleSummary(summary, 2, 1);
+#ifdef _WIN32
+    const std::wstring target = (folder / "analysis.xml").wstring();
+#else
+    const std::wstring target = Utf8ToWide((folder / "analysis.xml").string());
+#endif
+    ASSERT_TRUE(writer.Write(target, summary, kAllSearchFeatures, 1.4, WideToUtf8(kDefaultAdvancedDataKey), key));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(target, bytes));
+    TChecksumCheck check;
+    std::wstring error;
+    ASSERT_TRUE(CheckAnalysisChecksum(bytes, key, check, error)) << WideToUtf8(error);
+    EXPECT_TRUE(check.ok) << key.size();
+    EXPECT_EQ(check.stored, writer.Checksum(summary, kAllSearchFeatures, key)) << key.size();
+    EXPECT_LT(bytes.size(), size_t{1} << 20) << "the key never reaches the file";
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 // The writer formats versions itself; every shape must read as VersionToString writes it.
 TEST(WrittenBytesTest, VersionAttributesMatchTheVersionText) {
   const TVersion versions[] = {EmptyVersion,
