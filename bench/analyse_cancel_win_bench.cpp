@@ -100,7 +100,9 @@ int ThreadCount() {
   e.dwSize = sizeof(e);
   int n = 0;
   const DWORD self = ::GetCurrentProcessId();
-  for (BOOL ok = ::Thread32First(snap.get(), &e); ok; ok = ::Thread32Next(snap.get(), &e)) n += e.th32OwnerProcessID == self;
+  for (BOOL ok = ::Thread32First(snap.get(), &e); ok; ok = ::Thread32Next(snap.get(), &e)) {
+    n += e.th32OwnerProcessID == self;
+  }
   return n;
 }
 
@@ -217,7 +219,8 @@ int wmain() {
   }
   if (!ms.empty()) {
     std::printf("(a) Stop -> OnFinished during the walk, %zu runs: min %.3f ms, median %.3f ms, max %.3f ms\n",
-                ms.size(), *std::min_element(ms.begin(), ms.end()), Median(ms), *std::max_element(ms.begin(), ms.end()));
+                ms.size(), *std::min_element(ms.begin(), ms.end()), Median(ms),
+                *std::max_element(ms.begin(), ms.end()));
     std::printf("    (stops after 100, 150, ... folders; walk before the stop: %.0f folders/s)\n", walked / walking);
   }
 

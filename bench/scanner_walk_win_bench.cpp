@@ -269,7 +269,9 @@ int wmain(int argc, wchar_t** argv) {
     engine.InitPath() = {root};
     engine.SearchFiles() = definitionNames;
     found = 0;
-    engine.OnFileFound = [&](const std::wstring&, const std::wstring&) { found.fetch_add(1, std::memory_order_relaxed); };
+    engine.OnFileFound = [&](const std::wstring&, const std::wstring&) {
+      found.fetch_add(1, std::memory_order_relaxed);
+    };
     engine.OnProceedDir = [](const std::wstring&, bool&) {};
     UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     engine.SetOnFinish([&](TCustomScanner*) { ::SetEvent(done.get()); });
