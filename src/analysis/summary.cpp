@@ -126,6 +126,7 @@ TSummaryData* TSummary::Add(TSummaryType type) {
   }
   if (!item) return nullptr;
   FList.push_back(std::move(item));
+  FByType[type].push_back(FList.back().get());
   return FList.back().get();
 }
 
@@ -146,18 +147,12 @@ TSummaryData* TSummary::Find(TSummaryType type, std::wstring_view name, std::wst
 }
 
 int TSummary::GetCountOf(TSummaryType type) const {
-  return static_cast<int>(
-      std::count_if(FList.begin(), FList.end(), [type](const auto& item) { return item->Type() == type; }));
+  return type < FByType.size() ? static_cast<int>(FByType[type].size()) : 0;
 }
 
 TSummaryData* TSummary::ItemOf(TSummaryType type, int index) const {
-  if (index < 0) return nullptr;
-  for (const auto& item : FList) {
-    if (item->Type() != type) continue;
-    if (index == 0) return item.get();
-    --index;
-  }
-  return nullptr;
+  if (type >= FByType.size() || index < 0 || static_cast<size_t>(index) >= FByType[type].size()) return nullptr;
+  return FByType[type][static_cast<size_t>(index)];
 }
 
 TFileSummary* TSummary::GetFileItem(int index) const { return static_cast<TFileSummary*>(ItemOf(sumFile, index)); }
@@ -178,6 +173,7 @@ TAdvancedDataSummary* TSummary::AdvancedItem() const {
 }
 
 void TSummary::Clear() {
+  for (auto& list : FByType) list.clear();
   while (!FList.empty()) FList.pop_back();
 }
 

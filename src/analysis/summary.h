@@ -3,6 +3,7 @@
 // on the working scanner's thread and read by the views and the file writer only while no
 // run is active; nothing here locks. Portable: no Windows header.
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -330,6 +331,8 @@ class TSummary {
  private:
   TSummaryData* ItemOf(TSummaryType type, int index) const;
   std::vector<std::unique_ptr<TSummaryData>> FList;
+  // The records of each kind in insertion order, so reading them by index takes no scan.
+  std::array<std::vector<TSummaryData*>, sumSystem + 1> FByType;
 };
 
 }  // namespace nalo
