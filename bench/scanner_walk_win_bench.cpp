@@ -14,12 +14,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "analysis/analyse_win.h"
 #include "definitions/definition_file_win.h"
+#include "platform/thread_handover.h"
 #include "platform/unique_resource.h"
 #include "scanners/scanner_win.h"
 
@@ -202,6 +204,24 @@ StepFigures RunFileStep(TDefinitionData& definition, const std::wstring& root, S
   return figures;
 }
 
+// (d) count empty synchronous hand-overs from a worker thread to this thread, which runs a
+// message loop meanwhile: the floor of what the file step's notifications cost.
+double RunEmptyHandovers(long count) {
+  TThreadHandover handover;
+  const DWORD owner = ::GetCurrentThreadId();
+  const double t0 = Now();
+  std::thread worker([&] {
+    const std::function<void()> nothing = [] {};
+    for (long i = 0; i < count; ++i) handover.Invoke(nothing);
+    ::PostThreadMessageW(owner, WM_QUIT, 0, 0);
+  });
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  const double seconds = Now() - t0;
+  worker.join();
+  return seconds;
+}
+
 double RunCmdDir(const std::wstring& root) {
   std::wstring line = L"cmd.exe /c dir /s /b \"" + root.substr(0, root.size() - 1) + L"\" > NUL";
   STARTUPINFOW si = {};
@@ -286,6 +306,8 @@ int wmain(int argc, wchar_t** argv) {
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
 
   const double cmd = RunCmdDir(root);
+  double handovers = 1e9;
+  for (int round = 0; round < kRounds; ++round) handovers = std::min(handovers, RunEmptyHandovers(folders));
 
   std::printf("tree: %ld files, %ld folders; definition %ls (%zu names)\n", files, folders, definitionFile.c_str(),
               definitionNames.size());
@@ -295,6 +317,8 @@ int wmain(int argc, wchar_t** argv) {
               stepFigures.folders, stepFigures.finds);
   std::printf("    file engine alone, empty handlers:                %8.3f s  (%ld finds)\n", engineOnly, found.load());
   std::printf("(c) cmd /c dir /s /b:                                 %8.3f s\n", cmd);
+  std::printf("(d) %ld empty hand-overs to the owner:              %8.3f s  (%.1f us each)\n", folders, handovers,
+              handovers / folders * 1e6);
   std::printf("a/b: %.2f   a/engine: %.2f   b/c: %.2f   hand-over cost per folder: %.1f us\n", bare / step,
               bare / engineOnly, step / cmd, (step - engineOnly) / stepFigures.folders * 1e6);
   std::printf("working set before (b): %.1f MiB, sampled peak during (b): %.1f MiB, process peak: %.1f MiB\n",
