@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "analysis/analyse_win.h"
+#include "bench_win.h"
 #include "platform/unique_resource.h"
 #include "scanners/file_walk.h"
 
 namespace {
 
 using namespace nalo;
+using bench::Now;
+using bench::RemoveTree;
 
 constexpr int kTop = 50;
 constexpr int kLeaf = 100;  // 50 * 100 = 5,000 leaf folders
@@ -30,17 +33,6 @@ constexpr int kFilesPerLeaf = 10;
 constexpr int kStopRuns = 20;
 constexpr int kCycles = 500;
 constexpr DWORD kHangMs = 60000;
-
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  ::QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 std::wstring BenchRoot() {
   wchar_t temp[MAX_PATH + 1] = {};
@@ -72,24 +64,6 @@ bool Generate(const std::wstring& root) {
   std::printf("generated %d files in %d folders in %.1f s\n", kTop * kLeaf * kFilesPerLeaf, kTop * kLeaf,
               Now() - t0);
   return true;
-}
-
-void Remove(const std::wstring& folder) {
-  WIN32_FIND_DATAW d;
-  {
-    UniqueFind f(::FindFirstFileW((folder + L"*").c_str(), &d));
-    if (f) {
-      do {
-        if (!std::wcscmp(d.cFileName, L".") || !std::wcscmp(d.cFileName, L"..")) continue;
-        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          Remove(folder + d.cFileName + L"\\");
-        } else {
-          ::DeleteFileW((folder + d.cFileName).c_str());
-        }
-      } while (::FindNextFileW(f.get(), &d));
-    }
-  }
-  ::RemoveDirectoryW(folder.c_str());
 }
 
 // Threads of this process, counted in a Toolhelp snapshot.
@@ -184,10 +158,10 @@ double Median(std::vector<double> v) {
 
 int wmain() {
   const std::wstring root = BenchRoot();
-  Remove(root);
+  RemoveTree(root);
   if (!Generate(root)) {
     std::printf("cannot generate the tree\n");
-    Remove(root);
+    RemoveTree(root);
     return 1;
   }
   TDefinitionData definition;
@@ -258,7 +232,7 @@ int wmain() {
   std::printf("    GetProcessHandleCount: %lu before, %lu after\n", handlesBefore, HandleCount());
   std::printf("    fresh handle value: 0x%zx before, 0x%zx after\n", freshBefore, FreshHandleValue());
 
-  Remove(root);
+  RemoveTree(root);
   std::printf("removed %ls\n", root.c_str());
   return rc;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/analyse_win.h"
+#include "bench_win.h"
 #include "definitions/definition_file_win.h"
 #include "platform/thread_handover.h"
 #include "platform/unique_resource.h"
@@ -28,22 +29,13 @@
 namespace {
 
 using namespace nalo;
+using bench::Now;
+using bench::RemoveTree;
 
 constexpr int kTop = 20;
 constexpr int kMid = 10;
 constexpr int kLeaf = 100;  // 20 * 10 * 100 = 20,000 leaf folders
 constexpr int kFilesPerLeaf = 10;
-
-double Now() {
-  static LARGE_INTEGER freq = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER c;
-  ::QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(freq.QuadPart);
-}
 
 std::wstring BenchRoot() {
   wchar_t temp[MAX_PATH + 1] = {};
@@ -91,24 +83,6 @@ bool Generate(const std::wstring& root) {
   UniqueFileHandle m(::CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   std::printf("generated in %.1f s\n", Now() - t0);
   return true;
-}
-
-void Remove(const std::wstring& folder) {
-  WIN32_FIND_DATAW d;
-  {
-    UniqueFind f(::FindFirstFileW((folder + L"*").c_str(), &d));
-    if (f) {
-      do {
-        if (!std::wcscmp(d.cFileName, L".") || !std::wcscmp(d.cFileName, L"..")) continue;
-        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          Remove(folder + d.cFileName + L"\\");
-        } else {
-          ::DeleteFileW((folder + d.cFileName).c_str());
-        }
-      } while (::FindNextFileW(f.get(), &d));
-    }
-  }
-  ::RemoveDirectoryW(folder.c_str());
 }
 
 // (a) The bare recursion.
@@ -240,7 +214,7 @@ double RunCmdDir(const std::wstring& root) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring root = BenchRoot();
   if (argc > 1 && !std::wcscmp(argv[1], L"--remove")) {
-    Remove(root);
+    RemoveTree(root);
     std::printf("removed %ls\n", root.c_str());
     return 0;
   }

@@ -17,6 +17,7 @@
 #include "analysis/settings.h"
 #include "core/text.h"
 #include "crypto/digest.h"
+#include "support/fixed_settings_system.h"
 
 namespace {
 
@@ -31,23 +32,6 @@ constexpr int kRegistryKeys = 500;
 constexpr int kSystemRecords = 200;
 constexpr int kDevices = 4;
 constexpr int kRuns = 9;
-
-class BenchSettingsSystem final : public TSettingsSystem {
- public:
-  std::vector<std::wstring> FixedDriveTexts() override { return {L"C: [System]", L"D: [Data]"}; }
-  std::wstring WindowsDir() override { return L"C:\\Windows\\"; }
-  std::wstring DocumentsDir() override { return L"C:\\Users\\Tester\\Documents\\"; }
-  bool FolderExists(const std::wstring&) override { return true; }
-  LocalDateTime Now() override { return LocalDateTime{2024, 9, 19, 11, 47, 16}; }
-  TOSPlatform OSPlatform() override { return op64Bit; }
-  bool ReadValues(const std::wstring&, const std::vector<std::wstring>&,
-                  std::map<std::wstring, TSettingValue>&) override {
-    return false;
-  }
-  bool WriteValues(const std::wstring&, const std::vector<std::pair<std::wstring, TSettingValue>>&) override {
-    return true;
-  }
-};
 
 void Fill(TSummary& summary) {
   for (int i = 0; i < kFiles; ++i) {
@@ -116,7 +100,7 @@ double Milliseconds(F&& f) {
 int main() {
   TSummary summary;
   Fill(summary);
-  TSettings settings(L"Software\\NaloTest\\Bench", std::make_unique<BenchSettingsSystem>());
+  TSettings settings(L"Software\\NaloTest\\Bench", std::make_unique<test::FixedSettingsSystem>());
   TSummaryAnalysisWriter writer(summary, settings, kAllSearchFeatures, psFinished, false,
                                 WideToUtf8(kDefaultAdvancedDataKey));
   const TFileManager manager(kDefaultChecksumKey);

@@ -16,28 +16,12 @@
 #include "core/file_bytes.h"
 #include "core/text.h"
 #include "crypto/digest.h"
+#include "support/fixed_settings_system.h"
 
 namespace nalo {
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietSystem final : public TSettingsSystem {
- public:
-  std::vector<std::wstring> FixedDriveTexts() override { return {L"C: [System]", L"D: [Data]"}; }
-  std::wstring WindowsDir() override { return L"C:\\Windows\\"; }
-  std::wstring DocumentsDir() override { return L"C:\\Users\\Tester\\Documents\\"; }
-  bool FolderExists(const std::wstring&) override { return true; }
-  LocalDateTime Now() override { return LocalDateTime{2024, 9, 19, 11, 47, 16}; }
-  TOSPlatform OSPlatform() override { return op64Bit; }
-  bool ReadValues(const std::wstring&, const std::vector<std::wstring>&,
-                  std::map<std::wstring, TSettingValue>&) override {
-    return false;
-  }
-  bool WriteValues(const std::wstring&, const std::vector<std::pair<std::wstring, TSettingValue>>&) override {
-    return true;
-  }
-};
 
 std::wstring ToWide(const fs::path& path) {
 #ifdef _WIN32
@@ -73,7 +57,7 @@ const TVersion kDefVersion{3, 4, 12, 250};
 class FileManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::make_unique<TSettings>(L"Software\\NaloTest\\FileManager", std::make_unique<QuietSystem>());
+    settings_ = std::make_unique<TSettings>(L"Software\\NaloTest\\FileManager", std::make_unique<test::FixedSettingsSystem>());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() / (std::string("nalo_file_manager_") + info->name());
     fs::remove_all(folder_);

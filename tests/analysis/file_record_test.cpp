@@ -13,6 +13,7 @@
 
 #include "core/text.h"
 #include "crypto/portable_crypto.h"
+#include "support/scratch_dir.h"
 #include "support/pe_builder.h"
 #include "support/test_paths.h"
 #include "support/version_resource_builder.h"
@@ -40,38 +41,16 @@ fs::file_time_type LocalNoon(int year, int month, int day) {
   return fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(t));
 }
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    path_ = fs::temp_directory_path() /
-            ("nalo_file_record_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  // The folder as the scanner reports it: with a trailing delimiter.
-  std::wstring Folder() const { return path_.wstring() + kDelimiter; }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes, fs::file_time_type written) const {
-    const fs::path file = path_ / name;
-    {
-      std::ofstream out(file, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    fs::last_write_time(file, written);
-  }
-  void Copy(const fs::path& from, const std::string& name, fs::file_time_type written) const {
-    fs::copy_file(from, path_ / name);
-    fs::last_write_time(path_ / name, written);
-  }
-
- private:
-  fs::path path_;
-};
+// A file of the scratch folder with the given last-write time.
+void WriteDated(const test::ScratchDir& dir, const std::string& name, const std::vector<uint8_t>& bytes,
+                fs::file_time_type written) {
+  fs::last_write_time(fs::path(dir.Write(Utf8ToWide(name), bytes)), written);
+}
+void CopyDated(const test::ScratchDir& dir, const fs::path& from, const std::string& name, fs::file_time_type written) {
+  const fs::path target(dir.File(Utf8ToWide(name)));
+  fs::copy_file(from, target);
+  fs::last_write_time(target, written);
+}
 
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -112,7 +91,7 @@ void ExpectRecord(const RecordCase& c, const std::wstring& folder, const TFileSu
 }
 
 TEST(FileRecordTest, RecordsOfRealFiles) {
-  ScratchFolder scratch;
+  test::ScratchDir scratch("nalo-file-record");
   const fs::file_time_type written = LocalNoon(2021, 6, 15);
   const std::vector<uint8_t> pe32 = VersionedImage(false);
   const std::vector<uint8_t> pe32Plus = VersionedImage(true);
@@ -133,7 +112,7 @@ TEST(FileRecordTest, RecordsOfRealFiles) {
       {"readme.txt", Bytes("abc"), EmptyVersion, L"2021-06-15", L"---", L"---", L"---", L"---",
        L"a9993e364706816aba3e25717850c26c9cd0d89d"},
   };
-  for (const RecordCase& c : cases) scratch.Write(c.file, c.bytes, written);
+  for (const RecordCase& c : cases) WriteDated(scratch, c.file, c.bytes, written);
 
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -144,7 +123,7 @@ TEST(FileRecordTest, RecordsOfRealFiles) {
 }
 
 TEST(FileRecordTest, MissingFileKeepsTheDefaults) {
-  ScratchFolder scratch;
+  test::ScratchDir scratch("nalo-file-record");
   TFileSummary item;
   ReadFileRecord(scratch.Folder(), L"missing.dll", item);
   const RecordCase missing{"missing.dll", {}, EmptyVersion, L"---", L"---", L"---", L"---", L"---", L""};
@@ -167,9 +146,9 @@ TEST(FileRecordTest, FolderWithOrWithoutDelimiter) {
   for (const Case& c : cases) EXPECT_EQ(FileRecordPath(c.folder, L"a.dll"), c.full) << WideToUtf8(c.folder);
 
   // The record reads the same file either way and keeps the folder as given.
-  ScratchFolder scratch;
+  test::ScratchDir scratch("nalo-file-record");
   const std::vector<uint8_t> image = VersionedImage(false);
-  scratch.Write("facts.dll", image, LocalNoon(2020, 1, 31));
+  WriteDated(scratch, "facts.dll", image, LocalNoon(2020, 1, 31));
   std::wstring bare = scratch.Folder();
   bare.pop_back();
   for (const std::wstring& folder : {scratch.Folder(), bare}) {
@@ -187,8 +166,8 @@ TEST(FileRecordTest, FolderWithOrWithoutDelimiter) {
 TEST(FileRecordTest, CompiledFixture) {
   const fs::path fixture = fs::path(test::ExecutableDir()) / "file_facts_fixtures" / "facts_ver_de.dll";
   if (!fs::exists(fixture)) GTEST_SKIP() << "fixtures not built (no i686-w64-mingw32 tool chain)";
-  ScratchFolder scratch;
-  scratch.Copy(fixture, "facts_ver_de.dll", LocalNoon(2019, 12, 24));
+  test::ScratchDir scratch("nalo-file-record");
+  CopyDated(scratch, fixture, "facts_ver_de.dll", LocalNoon(2019, 12, 24));
   std::ifstream in(fixture, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const RecordCase c{"facts_ver_de.dll",

@@ -14,6 +14,7 @@
 #include "cli/cli_test_util.h"
 #include "platform/unique_resource.h"
 #include "support/pe_builder.h"
+#include "support/scan_tree_win.h"
 
 namespace nalo {
 namespace {
@@ -42,25 +43,6 @@ std::string ReadBytes(const std::wstring& file) {
   return bytes;
 }
 
-void RemoveTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        ::DeleteFileW(path.c_str());
-      }
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-  }
-  ::RemoveDirectoryW(folder.c_str());
-}
-
 struct ChildRun {
   DWORD code = 0xFFFFFFFF;
   std::wstring out;
@@ -76,7 +58,7 @@ class CliAnalyzeTest : public ::testing::Test {
     work_ = scratch_.Path().wstring();
   }
   void TearDown() override {
-    RemoveTree(root_);
+    test::RemoveTree(root_);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 

@@ -1,7 +1,6 @@
 #pragma once
 // A console that keeps what the commands write, and paths as the running system sees them.
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_console.h"
 #include "core/text.h"
+#include "support/scratch_dir.h"
 
 namespace nalo::test {
 
@@ -71,28 +71,5 @@ inline std::vector<std::wstring> Lines(const std::wstring& text) {
 }
 
 inline bool Contains(const std::wstring& text, std::wstring_view part) { return text.find(part) != std::wstring::npos; }
-
-// A scratch folder below the temporary folder, removed with what it holds.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            (L"nalo-cli-test-" + std::to_wstring(std::random_device{}()) + L"-" + std::to_wstring(++counter));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::wstring File(const std::wstring& name) const { return (path_ / name).wstring(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace nalo::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "support/scratch_dir.h"
 #include "support/pe_builder.h"
 #include "support/test_paths.h"
 #include "support/version_resource_builder.h"
@@ -416,43 +417,17 @@ TEST(VersionResourceTest, TruncatedImagesAndBlocksFailCleanly) {
 
 // ---- Files ----------------------------------------------------------------------------------
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("nalo_version_resource_" + std::to_string(std::hash<std::string>{}(test::ExecutableDir())) + "_" +
-             std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::wstring Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return Utf8ToWide(file.string());
-  }
-  std::wstring PathOf(const std::string& name) const { return Utf8ToWide((path_ / name).string()); }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(VersionResourceTest, FileFormsReadTheFile) {
-  ScratchDir dir;
-  const std::wstring dll = dir.Write("facts.dll", ImageWithVersion(VersionInfoBytes(EnglishPlan())));
-  const std::wstring plain = dir.Write("plain.dll", test::NativeImage(0x014C, false));
+  test::ScratchDir dir("nalo-version-resource");
+  const std::wstring dll = dir.Write(L"facts.dll", ImageWithVersion(VersionInfoBytes(EnglishPlan())));
+  const std::wstring plain = dir.Write(L"plain.dll", test::NativeImage(0x014C, false));
   VersionNumbers numbers{-7, -7, -7, -7};
   std::wstring value = L"<untouched>";
   ASSERT_TRUE(ReadVersionResourceNumbers(dll, numbers));
   EXPECT_EQ(numbers.main * 1000 + numbers.sub * 100 + numbers.revision * 10 + numbers.build, 5412);
   ASSERT_TRUE(ReadVersionResourceString(dll, L"FileDescription", value));
   EXPECT_EQ(value, L"File facts fixture");
-  for (const std::wstring& file : {plain, dir.PathOf("missing.dll"), dir.PathOf("")}) {
+  for (const std::wstring& file : {plain, dir.File(L"missing.dll"), dir.File(L"")}) {
     SCOPED_TRACE(WideToUtf8(file));
     numbers = {-7, -7, -7, -7};
     value = L"<untouched>";

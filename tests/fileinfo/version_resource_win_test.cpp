@@ -16,6 +16,7 @@
 #include "fileinfo/file_facts.h"
 #include "fileinfo/file_platform.h"
 #include "fileinfo/version_resource.h"
+#include "support/scratch_dir.h"
 #include "support/pe_builder.h"
 #include "support/test_paths.h"
 #include "support/version_resource_builder.h"
@@ -43,33 +44,6 @@ std::wstring SystemFolder() {
   const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
   return std::wstring(dir, n) + L"\\";
 }
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"nalo_version_resource_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::wstring& Folder() const { return path_; }
-  std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) const {
-    const std::wstring file = path_ + name;
-    std::ofstream out(file.c_str(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  std::wstring path_;
-};
 
 // Built images: usual ones and ones with odd or broken blocks, named by what they hold.
 std::vector<std::pair<std::wstring, std::vector<uint8_t>>> BuiltImages() {
@@ -236,9 +210,9 @@ TEST(VersionResourceWinTest, FixturesAgreeWithTheVersionLibrary) {
 }
 
 TEST(VersionResourceWinTest, BuiltImagesAgreeWithTheVersionLibrary) {
-  ScratchFolder scratch;
+  test::ScratchDir scratch("nalo-version-resource");
   for (const auto& [name, bytes] : BuiltImages()) ExpectSameAsSystem(scratch.Write(name, bytes));
-  ExpectSameAsSystem(scratch.Write(L"readme.txt", {'a', 'b', 'c'}));
+  ExpectSameAsSystem(scratch.Write(L"readme.txt", std::string_view("abc")));
   ExpectSameAsSystem(scratch.Folder() + L"missing.dll");
 }
 
@@ -300,10 +274,10 @@ void ExpectRecordOfFileRoutines(const std::wstring& folder, const std::wstring& 
 }
 
 TEST(VersionResourceWinTest, RecordIsWhatTheFileRoutinesRead) {
-  ScratchFolder scratch;
+  test::ScratchDir scratch("nalo-version-resource");
   const auto images = BuiltImages();
   scratch.Write(images[0].first, images[0].second);
-  scratch.Write(L"firmware.bin", {'[', 'I', 'n', 'f', 'o', ']', '\n', 'V', 'e', 'r', 's', 'i', 'o', 'n', '=', '3', '.', '1'});
+  scratch.Write(L"firmware.bin", std::string_view("[Info]\nVersion=3.1"));
   for (const wchar_t* name : {L"facts_ver_en.dll", L"facts_ver_de.dll", L"facts_nover.dll", L"facts_ver_app.exe"}) {
     ExpectRecordOfFileRoutines(FixtureFolder(), name);
   }
