@@ -4,7 +4,6 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_platform.h"
-#include "core/file_bytes.h"
 #include "core/text.h"
 #include "report/analysis_reader.h"
 
@@ -26,11 +25,9 @@ int RunVerifyCommand(const std::vector<std::wstring>& args, TCliConsole& console
   const std::wstring& fileName = parsed.positional.front();
 
   std::string bytes;
-  if (!ReadFileBytes(fileName, bytes, kMaxAnalysisFileBytes)) {
-    return CliFailure(console, fileName, L"cannot be read, or larger than 256 MB");
-  }
-  TAnalysisFileContent content;
   std::wstring error;
+  if (!ReadAnalysisFileBytes(fileName, bytes, error)) return CliFailure(console, {}, error);
+  TAnalysisFileContent content;
   if (!ReadAnalysisFile(bytes, content, error)) return CliFailure(console, fileName, error);
   const TAnalysisFileKeys keys = CliAnalysisFileKeys();
   TChecksumCheck check;

@@ -393,8 +393,7 @@ bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std
   return true;
 }
 
-bool LoadAnalysisFile(const std::wstring& fileName, TAnalysisFileContent& content, std::wstring& error) {
-  std::string bytes;
+bool ReadAnalysisFileBytes(const std::wstring& fileName, std::string& bytes, std::wstring& error) {
   if (fileName.empty()) {
     error = L"(no file name): cannot be opened";
     return false;
@@ -425,6 +424,12 @@ bool LoadAnalysisFile(const std::wstring& fileName, TAnalysisFileContent& conten
     error = fileName + L": cannot be read";
     return false;
   }
+  return true;
+}
+
+bool LoadAnalysisFile(const std::wstring& fileName, TAnalysisFileContent& content, std::wstring& error) {
+  std::string bytes;
+  if (!ReadAnalysisFileBytes(fileName, bytes, error)) return false;
   std::wstring parseError;
   if (!ReadAnalysisFile(bytes, content, parseError)) {
     error = fileName + L": " + parseError;

@@ -36,6 +36,8 @@ struct TAnalysisFileContent {
 // error naming the problem when the bytes are not an XML document with the root
 // NaloSysAnalyse, or are larger than kMaxAnalysisFileBytes. Unknown elements are ignored.
 [[nodiscard]] bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std::wstring& error);
+// The file's bytes, refused above kMaxAnalysisFileBytes; the error text starts with the file name.
+[[nodiscard]] bool ReadAnalysisFileBytes(const std::wstring& fileName, std::string& bytes, std::wstring& error);
 // Reads the file and parses it; the error text starts with the file name.
 [[nodiscard]] bool LoadAnalysisFile(const std::wstring& fileName, TAnalysisFileContent& content,
                                     std::wstring& error);
