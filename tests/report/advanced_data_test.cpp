@@ -35,7 +35,7 @@ std::string SectionOf(std::vector<uint8_t> plain, std::string_view passPhrase = 
 
 std::vector<uint8_t> Record(std::string_view text, size_t claimedText, size_t claimedHash, std::string hash) {
   std::vector<uint8_t> r = {0xFE, static_cast<uint8_t>(claimedText >> 8), static_cast<uint8_t>(claimedText)};
-  r.insert(r.end(), text.begin(), text.end());
+  for (char c : text) r.push_back(static_cast<uint8_t>(c));
   r.push_back(static_cast<uint8_t>(claimedHash >> 8));
   r.push_back(static_cast<uint8_t>(claimedHash));
   r.insert(r.end(), hash.begin(), hash.end());
