@@ -34,11 +34,11 @@ bool ParseCliArgs(const std::vector<std::wstring>& args, std::span<const TCliOpt
       name.resize(eq);
       hasInlineValue = true;
     }
-    const TCliOptionSpec* spec = nullptr;
+    const TCliOptionSpec* option = nullptr;
     for (const TCliOptionSpec& s : known) {
-      if (s.name == name) spec = &s;
+      if (s.name == name) option = &s;
     }
-    if (!spec) {
+    if (!option) {
       error = L"unknown option --" + name;
       return false;
     }
@@ -46,7 +46,7 @@ bool ParseCliArgs(const std::vector<std::wstring>& args, std::span<const TCliOpt
       error = L"option --" + name + L" given twice";
       return false;
     }
-    if (spec->takesValue) {
+    if (option->takesValue) {
       if (!hasInlineValue) {
         if (i + 1 >= args.size()) {
           error = L"option --" + name + L" needs a value";

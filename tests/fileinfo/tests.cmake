@@ -72,12 +72,12 @@ if(NOT WIN32)
     set(nalo_facts_src ${CMAKE_CURRENT_LIST_DIR}/fixtures)
     set(nalo_native_facts_files)
     # name, resource script (or NONE), source, link flags
-    foreach(spec "facts_ver_en.dll|facts_ver_en|facts_fixture.c|-shared"
+    foreach(fixture "facts_ver_en.dll|facts_ver_en|facts_fixture.c|-shared"
                  "facts_ver_de.dll|facts_ver_de|facts_fixture.c|-shared"
                  "facts_ver_notrans.dll|facts_ver_notrans|facts_fixture.c|-shared"
                  "facts_nover.dll|NONE|facts_fixture.c|-shared"
                  "facts_ver_app.exe|facts_ver_en|facts_fixture_app.c|-municode")
-      string(REPLACE "|" ";" parts "${spec}")
+      string(REPLACE "|" ";" parts "${fixture}")
       list(GET parts 0 out)
       list(GET parts 1 rc)
       list(GET parts 2 src)
