@@ -17,19 +17,12 @@
 #include "core/text.h"
 #include "crypto/digest.h"
 #include "support/fixed_settings_system.h"
+#include "support/path_text.h"
 
 namespace nalo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring ToWide(const fs::path& path) {
-#ifdef _WIN32
-  return path.wstring();
-#else
-  return Utf8ToWide(path.string());
-#endif
-}
 
 TSearchFeatures Only(std::initializer_list<TSearchFeature> features) {
   TSearchFeatures set;
@@ -96,7 +89,7 @@ class FileManagerTest : public ::testing::Test {
     TSummaryAnalysisWriter writer = Writer(features, lastStep, canceled);
     return TFileManager::BuildDocument(doc, writer, TFileVersion(format), kAppVersion, kDefVersion, L"x");
   }
-  std::wstring Target(const char* name) const { return ToWide(folder_ / name); }
+  std::wstring Target(const char* name) const { return test::PathText(folder_ / name); }
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
@@ -407,7 +400,7 @@ TEST_F(FileManagerTest, SavingIntoAMissingFolderRaisesAndLeavesNothing) {
   AddRegistry();
   TSummaryAnalysisWriter writer = Writer(Only({sfRegistry}));
   const fs::path missing = folder_ / "missing";
-  EXPECT_THROW(manager_.WriteToFile(ToWide(missing / "analysis.xml"), writer, kAppVersion, kDefVersion), NaloError);
+  EXPECT_THROW(manager_.WriteToFile(test::PathText(missing / "analysis.xml"), writer, kAppVersion, kDefVersion), NaloError);
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(FolderEntries().empty());
 }

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "cli/cli_test_util.h"
-#include "crypto/digest.h"
-#include "crypto/hash_text.h"
 #include "report/report_test_util.h"
+#include "support/path_text.h"
 
 namespace nalo {
 namespace {
@@ -259,8 +258,7 @@ TEST_F(CliCommandsTest, FactsOfADataFile) {
   const std::wstring file = dir_.File(L"canusb_fw.bin");
   const std::string content = "[Info]\r\nVersion=3.4.0.1\r\n";
   WriteAll(file, content);
-  const std::vector<uint8_t> digest = Sha1(content.data(), content.size());
-  const std::wstring hash = HashToText(digest.data(), digest.size());
+  const std::wstring hash = Utf8ToWide(test::Sha1Hex(content));
   const std::wstring missing = dir_.File(L"gone.dll");
 
   const CliRun run = RunCliCaptured({L"facts", missing, file});

@@ -12,25 +12,10 @@
 
 #include "core/text.h"
 #include "definitions/definition_file.h"
+#include "support/path_text.h"
 #include "support/test_paths.h"
 
 namespace nalo::test {
-
-inline std::filesystem::path WidePath(const std::wstring& name) {
-#ifdef _WIN32
-  return std::filesystem::path(name);
-#else
-  return std::filesystem::path(WideToUtf8(name));
-#endif
-}
-
-inline std::wstring PathText(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return path.wstring();
-#else
-  return Utf8ToWide(path.string());
-#endif
-}
 
 // A definition document around the given sections.
 inline std::string DefinitionXml(const std::string& sections, const std::string& rootAttributes = "FormatVersion=\"1\"") {

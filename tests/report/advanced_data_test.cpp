@@ -13,6 +13,7 @@
 #include "crypto/digest.h"
 #include "crypto/portable_crypto.h"
 #include "report/analysis_reader.h"
+#include "support/path_text.h"
 #include "report/report_test_util.h"
 
 namespace nalo {
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kPassPhrase = WideToUtf8(kDefaultAdvancedDataKey);
-
-std::string Sha1Hex(std::string_view bytes) {
-  const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
-  return WideToUtf8(HashToText(digest.data(), digest.size()));
-}
 
 // Enciphers plain record bytes as the writer does and encodes them.
 std::string SectionOf(std::vector<uint8_t> plain, std::string_view passPhrase = kPassPhrase) {
@@ -42,7 +38,7 @@ std::vector<uint8_t> Record(std::string_view text, size_t claimedText, size_t cl
   return r;
 }
 
-std::vector<uint8_t> GoodRecord(std::string_view text) { return Record(text, text.size(), 40, Sha1Hex(text)); }
+std::vector<uint8_t> GoodRecord(std::string_view text) { return Record(text, text.size(), 40, test::Sha1Hex(text)); }
 
 std::vector<uint8_t> Joined(std::vector<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> all;
@@ -70,7 +66,7 @@ TEST(AdvancedDataTest, DevicesRoundTripThroughTheSectionText) {
   EXPECT_EQ(records[2].lines, second);
   std::string secondText;
   for (const std::wstring& line : second) secondText += WideToUtf8(line) + "\r\n";
-  EXPECT_EQ(records[2].storedHash, Sha1Hex(secondText));
+  EXPECT_EQ(records[2].storedHash, test::Sha1Hex(secondText));
   for (const TDeviceRecord& r : records) {
     EXPECT_TRUE(r.hashOk);
     EXPECT_EQ(r.storedHash, r.computedHash);
@@ -98,7 +94,7 @@ TEST(AdvancedDataTest, RecordLayoutBeforeEnciphering) {
   EXPECT_EQ(std::string(buffer.begin() + 3, buffer.begin() + 303), text);
   EXPECT_EQ(buffer[303], 0x00);
   EXPECT_EQ(buffer[304], 40);
-  EXPECT_EQ(std::string(buffer.begin() + 305, buffer.begin() + 345), Sha1Hex(text));
+  EXPECT_EQ(std::string(buffer.begin() + 305, buffer.begin() + 345), test::Sha1Hex(text));
   EXPECT_EQ(buffer[firstBytes], 0xFE);
   EXPECT_EQ(std::string(buffer.begin() + firstBytes + 3, buffer.begin() + firstBytes + 13), "Device=7\r\n");
 
@@ -165,9 +161,9 @@ TEST(AdvancedDataTest, BrokenSectionsFailWithTheRecordAndOffset) {
   const Case cases[] = {
       {"wrong marker", SectionOf(Joined({GoodRecord(good), {0xFD, 0, 0}})),
        L"record 2 at offset 63: marker 0xFD"},
-      {"text length past the end", SectionOf(Record(good, 500, 40, Sha1Hex(good))),
+      {"text length past the end", SectionOf(Record(good, 500, 40, test::Sha1Hex(good))),
        L"record 1 at offset 0: text length 500 runs past the end"},
-      {"hash length not 40", SectionOf(Joined({GoodRecord(good), Record(good, good.size(), 20, Sha1Hex(good))})),
+      {"hash length not 40", SectionOf(Joined({GoodRecord(good), Record(good, good.size(), 20, test::Sha1Hex(good))})),
        L"record 2 at offset 63: hash length 20, not 40"},
       {"hash cut", SectionOf(Record(good, good.size(), 40, "abc")), L"record 1 at offset 0: hash runs past the end"},
       {"only a marker", SectionOf({0xFE}), L"record 1 at offset 0: ends inside the text length"},
@@ -190,7 +186,7 @@ TEST(AdvancedDataTest, BrokenSectionsFailWithTheRecordAndOffset) {
                                    records, error));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_FALSE(records[0].hashOk);
-  EXPECT_EQ(records[0].computedHash, Sha1Hex(good));
+  EXPECT_EQ(records[0].computedHash, test::Sha1Hex(good));
 
   // Every cut of a good two-record buffer fails, except at the record boundaries.
   const std::vector<uint8_t> two = Joined({GoodRecord(good), GoodRecord("Name=B\r\n")});
@@ -217,11 +213,7 @@ TEST(AdvancedDataTest, ThroughARealAnalysisFile) {
     TSummary summary;
     test::FillSampleSummary(summary, 1, 3);
     const fs::path file = folder / "analysis.xml";
-#ifdef _WIN32
-    const std::wstring target = file.wstring();
-#else
-    const std::wstring target = Utf8ToWide(file.string());
-#endif
+    const std::wstring target = test::PathText(file);
     test::SampleWriter writer;
     ASSERT_TRUE(writer.Write(target, summary, test::Only({sfSystemInfo}), c.format));
     TAnalysisFileContent content;

@@ -13,24 +13,12 @@
 #include "core/text.h"
 #include "crypto/digest.h"
 #include "report/report_test_util.h"
+#include "support/path_text.h"
 
 namespace nalo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring ToWide(const fs::path& path) {
-#ifdef _WIN32
-  return path.wstring();
-#else
-  return Utf8ToWide(path.string());
-#endif
-}
-
-std::string Sha1Hex(const std::string& bytes) {
-  const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
-  return WideToUtf8(HashToText(digest.data(), digest.size()));
-}
 
 class AnalysisReaderTest : public ::testing::Test {
  protected:
@@ -44,7 +32,7 @@ class AnalysisReaderTest : public ::testing::Test {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
-  std::wstring Target(const char* name) const { return ToWide(folder_ / name); }
+  std::wstring Target(const char* name) const { return test::PathText(folder_ / name); }
 
   // The bytes of a file the real writer made from the sample records.
   std::string WrittenBytes(TSearchFeatures features, int fileCount = 2, int deviceCount = 2) {
@@ -305,7 +293,7 @@ TEST_F(AnalysisReaderTest, ChecksumFoundInEitherQuoteKindAndOnlyInTheRootStartTa
       "  Checksum='@'>\n  <ProgramVersion Checksum=\"x\">2.1.0.007</ProgramVersion>\n</NaloSysAnalyse>\n";
   std::string keyed = pattern;
   keyed.replace(keyed.find('@'), 1, key);
-  const std::string checksum = Sha1Hex(keyed);
+  const std::string checksum = test::Sha1Hex(keyed);
   std::string sealed = pattern;
   sealed.replace(sealed.find('@'), 1, checksum);
   TChecksumCheck check;

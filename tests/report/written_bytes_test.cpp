@@ -14,6 +14,7 @@
 #include "crypto/digest.h"
 #include "report/analysis_reader.h"
 #include "report/report_test_util.h"
+#include "support/path_text.h"
 
 namespace nalo {
 namespace {
@@ -41,16 +42,11 @@ TEST(WrittenBytesTest, SampleAnalysesKeepTheirBytes) {
   for (const Case& c : cases) {
     TSummary summary;
     test::FillSampleSummary(summary, c.files, c.devices);
-#ifdef _WIN32
-    const std::wstring target = (folder / c.name).wstring();
-#else
-    const std::wstring target = Utf8ToWide((folder / c.name).string());
-#endif
+    const std::wstring target = test::PathText(folder / c.name);
     ASSERT_TRUE(writer.Write(target, summary, c.features, c.format));
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(target, bytes));
-    const std::vector<uint8_t> digest = Sha1(bytes.data(), bytes.size());
-    EXPECT_EQ(WideToUtf8(HashToText(digest.data(), digest.size())), c.sha1) << c.name << "\n" << bytes;
+    EXPECT_EQ(test::Sha1Hex(bytes), c.sha1) << c.name << "\n" << bytes;
     TChecksumCheck check;
     std::wstring error;
     ASSERT_TRUE(CheckAnalysisChecksum(bytes, kDefaultChecksumKey, check, error)) << WideToUtf8(error);

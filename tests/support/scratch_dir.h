@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/path_text.h"
+
 namespace nalo::test {
 
 class ScratchDir {
@@ -31,15 +33,15 @@ class ScratchDir {
 
   const std::filesystem::path& Path() const { return path_; }
   // The folder with a trailing delimiter, as the scanners report folders.
-  std::wstring Folder() const { return (path_ / "").wstring(); }
+  std::wstring Folder() const { return PathText(path_ / ""); }
   // The full name of a file in the folder (not created).
-  std::wstring File(const std::wstring& name) const { return (path_ / name).wstring(); }
+  std::wstring File(const std::wstring& name) const { return PathText(path_ / WidePath(name)); }
   // Writes the file, replacing an earlier one; its full name.
   std::wstring Write(const std::wstring& name, std::string_view bytes) const {
-    const std::filesystem::path file = path_ / name;
+    const std::filesystem::path file = path_ / WidePath(name);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file.wstring();
+    return PathText(file);
   }
   std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) const {
     return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
