@@ -55,17 +55,7 @@ void CopyDated(const test::ScratchDir& dir, const fs::path& from, const std::str
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::vector<uint8_t> VersionedImage(bool pe32Plus) {
-  test::VersionInfoPlan plan;
-  plan.version[0] = 5;
-  plan.version[1] = 4;
-  plan.version[2] = 0;
-  plan.version[3] = 12;
-  plan.tables = {{u"040904B0",
-                  {{u"CompanyName", u"Nalowerk Test GmbH"},
-                   {u"FileDescription", u"File facts fixture"},
-                   {u"ProductName", u"NaloZerArez Tests"}}}};
-  plan.translations = {{0x0409, 0x04B0}};
-  return test::ImageWithVersion(test::VersionInfoBytes(plan), pe32Plus);
+  return test::ImageWithVersion(test::VersionInfoBytes(test::EnglishVersionPlan()), pe32Plus);
 }
 
 struct RecordCase {

@@ -17,6 +17,7 @@ namespace nalo {
 namespace {
 
 using test::BinaryValue;
+using test::EnglishVersionPlan;
 using test::FixedPart;
 using test::ImageWithResources;
 using test::ImageWithVersion;
@@ -55,21 +56,6 @@ Facts ReadFacts(const std::vector<uint8_t>& image) {
   return facts;
 }
 
-VersionInfoPlan EnglishPlan() {
-  VersionInfoPlan plan;
-  plan.version[0] = 5;
-  plan.version[1] = 4;
-  plan.version[2] = 0;
-  plan.version[3] = 12;
-  plan.tables = {{u"040904B0",
-                  {{u"CompanyName", u"Nalowerk Test GmbH"},
-                   {u"FileDescription", u"File facts fixture"},
-                   {u"ProductName", u"NaloZerArez Tests"},
-                   {u"LegalCopyright", u"(c) 2026 Nalowerk"}}}};
-  plan.translations = {{0x0409, 0x04B0}};
-  return plan;
-}
-
 // ---- Whole images: a table of version resources and what they give ----------------------
 
 struct ImageCase {
@@ -83,7 +69,7 @@ struct ImageCase {
 
 std::vector<ImageCase> ImageCases() {
   std::vector<ImageCase> cases;
-  const VersionInfoPlan english = EnglishPlan();
+  const VersionInfoPlan english = EnglishVersionPlan();
   const std::vector<std::wstring> englishStrings = {L"Nalowerk Test GmbH", L"File facts fixture", L"NaloZerArez Tests",
                                                     L"(c) 2026 Nalowerk"};
   cases.push_back({"PE32", ImageWithVersion(VersionInfoBytes(english)), true, true, {5, 4, 0, 12}, englishStrings});
@@ -207,7 +193,7 @@ TEST(VersionResourceTest, ImagesGiveNumbersAndStrings) {
 // ---- The block as the version library leaves it, and queries on it --------------------------
 
 TEST(VersionResourceTest, BlockIsLaidOutAsTheSystemBuffer) {
-  const std::vector<uint8_t> data = VersionInfoBytes(EnglishPlan());
+  const std::vector<uint8_t> data = VersionInfoBytes(EnglishVersionPlan());
   std::vector<uint8_t> block;
   ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(data), block));
   ASSERT_EQ(block.size(), data.size() * 2 + 4);
@@ -219,7 +205,7 @@ TEST(VersionResourceTest, BlockIsLaidOutAsTheSystemBuffer) {
 
 TEST(VersionResourceTest, QueryWalksPathsAsTheVersionLibrary) {
   std::vector<uint8_t> block;
-  ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(VersionInfoBytes(EnglishPlan())), block));
+  ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(VersionInfoBytes(EnglishVersionPlan())), block));
   struct Case {
     const wchar_t* path;
     bool found;
@@ -256,7 +242,7 @@ TEST(VersionResourceTest, QueryWalksPathsAsTheVersionLibrary) {
 // ---- Broken lengths -------------------------------------------------------------------------
 
 VersionBlockPlan StringRoot(std::vector<VersionBlockPlan> strings) {
-  VersionBlockPlan root = VersionInfoTree(EnglishPlan());
+  VersionBlockPlan root = VersionInfoTree(EnglishVersionPlan());
   root.children[0].children[0].children = std::move(strings);
   return root;
 }
@@ -311,7 +297,7 @@ TEST(VersionResourceTest, BrokenLengthsEndTheSearchCleanly) {
 
 TEST(VersionResourceTest, RootLengthBeyondTheResourceReadsZeros) {
   // The root claims more than the resource holds: the children that are there still count.
-  VersionBlockPlan root = VersionInfoTree(EnglishPlan());
+  VersionBlockPlan root = VersionInfoTree(EnglishVersionPlan());
   root.length = 0xFFF0;
   std::vector<uint8_t> block;
   ASSERT_TRUE(LoadVersionBlock(ImageWithVersion(SerializeVersionBlock(root)), block));
@@ -332,7 +318,7 @@ TEST(VersionResourceTest, RootLengthBeyondTheResourceReadsZeros) {
 
 TEST(VersionResourceTest, BrokenImageFieldsGiveNoBlock) {
   ResourceLayout layout;
-  const std::vector<uint8_t> good = ImageWithVersion(VersionInfoBytes(EnglishPlan()), false, &layout);
+  const std::vector<uint8_t> good = ImageWithVersion(VersionInfoBytes(EnglishVersionPlan()), false, &layout);
   struct Case {
     const char* name;
     size_t offset;
@@ -369,7 +355,7 @@ TEST(VersionResourceTest, BrokenImageFieldsGiveNoBlock) {
 TEST(VersionResourceTest, ResourceBeyondTheReadLimitIsIgnored) {
   // The data entry points at bytes behind the first 64 MiB: the image is not read that far.
   ResourceLayout layout;
-  std::vector<uint8_t> image = ImageWithVersion(VersionInfoBytes(EnglishPlan()), false, &layout);
+  std::vector<uint8_t> image = ImageWithVersion(VersionInfoBytes(EnglishVersionPlan()), false, &layout);
   const uint32_t size = test::Get32(image, layout.dataEntries[0] + 4);
   const uint32_t sectionTable = layout.sectionTableEntry;
   Put32(image, sectionTable + 16, static_cast<uint32_t>(kMaxVersionImageBytes) + 0x10000);  // raw size
@@ -378,7 +364,7 @@ TEST(VersionResourceTest, ResourceBeyondTheReadLimitIsIgnored) {
   Put32(image, layout.dataEntries[0], rva + farOffset - layout.sectionOffset);
   std::vector<uint8_t> big(static_cast<size_t>(kMaxVersionImageBytes) + 0x10000, 0);
   std::copy(image.begin(), image.end(), big.begin());
-  const std::vector<uint8_t> data = VersionInfoBytes(EnglishPlan());
+  const std::vector<uint8_t> data = VersionInfoBytes(EnglishVersionPlan());
   std::copy(data.begin(), data.end(), big.begin() + farOffset);
   std::vector<uint8_t> block;
   EXPECT_FALSE(LoadVersionBlock(big, block));
@@ -391,7 +377,7 @@ TEST(VersionResourceTest, ResourceBeyondTheReadLimitIsIgnored) {
 
 TEST(VersionResourceTest, TruncatedImagesAndBlocksFailCleanly) {
   ResourceLayout layout;
-  const std::vector<uint8_t> data = VersionInfoBytes(EnglishPlan());
+  const std::vector<uint8_t> data = VersionInfoBytes(EnglishVersionPlan());
   const std::vector<uint8_t> image = ImageWithVersion(data, false, &layout);
   const size_t needed = layout.dataOffsets[0] + data.size();
   std::vector<uint8_t> block;
@@ -419,7 +405,7 @@ TEST(VersionResourceTest, TruncatedImagesAndBlocksFailCleanly) {
 
 TEST(VersionResourceTest, FileFormsReadTheFile) {
   test::ScratchDir dir("nalo-version-resource");
-  const std::wstring dll = dir.Write(L"facts.dll", ImageWithVersion(VersionInfoBytes(EnglishPlan())));
+  const std::wstring dll = dir.Write(L"facts.dll", ImageWithVersion(VersionInfoBytes(EnglishVersionPlan())));
   const std::wstring plain = dir.Write(L"plain.dll", test::NativeImage(0x014C, false));
   VersionNumbers numbers{-7, -7, -7, -7};
   std::wstring value = L"<untouched>";

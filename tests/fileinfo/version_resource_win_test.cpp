@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::EnglishVersionPlan;
 using test::ImageWithResources;
 using test::ImageWithVersion;
 using test::SerializeVersionBlock;
@@ -47,17 +48,7 @@ std::wstring SystemFolder() {
 
 // Built images: usual ones and ones with odd or broken blocks, named by what they hold.
 std::vector<std::pair<std::wstring, std::vector<uint8_t>>> BuiltImages() {
-  VersionInfoPlan english;
-  english.version[0] = 5;
-  english.version[1] = 4;
-  english.version[2] = 0;
-  english.version[3] = 12;
-  english.tables = {{u"040904B0",
-                     {{u"CompanyName", u"Nalowerk Test GmbH"},
-                      {u"FileDescription", u"Built image"},
-                      {u"ProductName", u"NaloZerArez Tests"},
-                      {u"LegalCopyright", u"(c) 2026 Nalowerk"}}}};
-  english.translations = {{0x0409, 0x04B0}};
+  const VersionInfoPlan english = EnglishVersionPlan();
   VersionInfoPlan two = english;
   two.tables.push_back({u"040704e4", {{u"companyname", u"Nalowerk M\u00fcnchen"}, {u"ProductName", u"\U0001F600"}}});
   two.translations = {{0x0407, 0x04E4}, {0x0409, 0x04B0}};

@@ -104,6 +104,21 @@ std::vector<uint8_t> SerializeVersionBlock(const VersionBlockPlan& block) {
   return out;
 }
 
+VersionInfoPlan EnglishVersionPlan() {
+  VersionInfoPlan plan;
+  plan.version[0] = 5;
+  plan.version[1] = 4;
+  plan.version[2] = 0;
+  plan.version[3] = 12;
+  plan.tables = {{u"040904B0",
+                  {{u"CompanyName", u"Nalowerk Test GmbH"},
+                   {u"FileDescription", u"File facts fixture"},
+                   {u"ProductName", u"NaloZerArez Tests"},
+                   {u"LegalCopyright", u"(c) 2026 Nalowerk"}}}};
+  plan.translations = {{0x0409, 0x04B0}};
+  return plan;
+}
+
 VersionBlockPlan VersionInfoTree(const VersionInfoPlan& plan) {
   VersionBlockPlan root;
   root.key = u"VS_VERSION_INFO";

@@ -43,6 +43,9 @@ struct VersionInfoPlan {
   std::vector<StringTablePlan> tables;
   std::vector<std::pair<uint16_t, uint16_t>> translations;
 };
+// Version 5.4.0.12 with one English (United States, Unicode) table: company, description
+// "File facts fixture", product and copyright, as the compiled fixtures carry them.
+VersionInfoPlan EnglishVersionPlan();
 VersionBlockPlan VersionInfoTree(const VersionInfoPlan& plan);
 std::vector<uint8_t> VersionInfoBytes(const VersionInfoPlan& plan);
 
