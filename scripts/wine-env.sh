@@ -25,14 +25,19 @@ prefix_up() { # arch
   local arch="$1" prefix="$state/prefix-$1"
   if [ "$arch" = win32 ]; then export WINEARCH=win32; else unset WINEARCH; fi
   export WINEPREFIX="$prefix" DISPLAY="$(cat "$state/display")"
-  if [ ! -f "$prefix/.nalo-ready" ]; then
+  # The marker names the prefix layout; a prefix made by an older layout is made again.
+  if [ ! -f "$prefix/.nalo-ready-2" ]; then
     rm -rf "$prefix"
     wine wineboot --init >"$state/wineboot-$arch.log" 2>&1 </dev/null || return 1
     wineserver -w
     # Drive N: (below) is a hard disk for Wine's mount manager too, so it stays listed.
     wine reg add 'HKLM\Software\Wine\Drives' /v n: /d hd /f >>"$state/wineboot-$arch.log" 2>&1 </dev/null || return 1
     wineserver -w
-    touch "$prefix/.nalo-ready"
+    # Xvfb runs no window manager: a window Wine leaves to one waits about two seconds for
+    # it each time the window is hidden or closed.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$state/wineboot-$arch.log" 2>&1 </dev/null || return 1
+    wineserver -w
+    touch "$prefix/.nalo-ready-2"
   fi
   # Drive N: is a scratch folder of our own, a fixed drive as Wine sees it, so tests can
   # confine a whole-drive search to a small tree. Linked before the server starts, which is

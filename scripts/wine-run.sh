@@ -11,9 +11,17 @@ export WINEPREFIX="$state/prefix-$arch"
 export WINEDEBUG="${WINEDEBUG:--all}"
 if [ -f "$state/display" ]; then export DISPLAY="$(cat "$state/display")"; fi
 
+# NALO_RUN_LIMIT (seconds, set by the test run) ends a program that hangs while its output
+# can still be shown.
+limit=()
+if [ -n "${NALO_RUN_LIMIT:-}" ]; then limit=(timeout -k 10 "$NALO_RUN_LIMIT"); fi
+
 out="$(mktemp)"; err="$(mktemp)"
-wine "$@" >"$out" 2>"$err" </dev/null
+"${limit[@]}" wine "$@" >"$out" 2>"$err" </dev/null
 rc=$?
+if [ -n "${NALO_RUN_LIMIT:-}" ] && { [ $rc -eq 124 ] || [ $rc -eq 137 ]; }; then
+  echo "wine-run: $1 did not end within $NALO_RUN_LIMIT s and was stopped" >>"$err"
+fi
 cat "$out"
 grep -v -e 'Read access denied for device' -e '^[0-9a-f]*:err:' -e '^[0-9a-f]*:fixme:' "$err" >&2
 rm -f "$out" "$err"

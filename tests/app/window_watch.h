@@ -149,8 +149,8 @@ inline void ForceClose(HWND window) {
   }
 }
 
-inline BOOL CALLBACK PostClose(HWND window, LPARAM) {
-  ::PostMessageW(window, WM_CLOSE, 0, 0);
+inline BOOL CALLBACK ForceCloseWindow(HWND window, LPARAM) {
+  if (::IsWindowVisible(window)) ForceClose(window);
   return TRUE;
 }
 
@@ -164,26 +164,23 @@ auto WatchModal(const wchar_t* className, const wchar_t* caption, SeenWindow& se
   std::atomic<bool> shown{false};
   std::thread watcher([&] {
     const HWND window = WaitForWindow(className, caption);
-    if (!window) {
-      // The expected window never showed (a failing test): close whatever the owner thread
-      // has open until show() returns, so the test fails instead of hanging.
-      while (!shown) {
-        ::EnumThreadWindows(ownerThread, &PostClose, 0);
-        ::Sleep(200);
-      }
-      return;
+    if (window) {
+      ::Sleep(50);  // let the dialog finish laying out its controls
+      seen.window = window;
+      seen.className = ClassOf(window);
+      seen.caption = TextOf(window);
+      ::GetWindowRect(window, &seen.rect);
+      seen.children = ChildrenOf(window);
+      act(seen);
+      for (int i = 0; i < 500 && !shown; ++i) ::Sleep(20);
+      seen.stuck = !shown;
     }
-    ::Sleep(50);  // let the dialog finish laying out its controls
-    seen.window = window;
-    seen.className = ClassOf(window);
-    seen.caption = TextOf(window);
-    ::GetWindowRect(window, &seen.rect);
-    seen.children = ChildrenOf(window);
-    act(seen);
-    for (int i = 0; i < 500 && ::IsWindow(window); ++i) ::Sleep(20);
-    if (::IsWindow(window)) {
-      seen.stuck = true;
-      ForceClose(window);
+    // The expected window never showed or act did not close it (a failing test): close
+    // whatever the owner thread has open until show() returns, so the test fails instead of
+    // hanging. A task dialog without a cancel button ignores WM_CLOSE; its buttons end it.
+    while (!shown) {
+      ::EnumThreadWindows(ownerThread, &ForceCloseWindow, 0);
+      ::Sleep(200);
     }
   });
   auto result = show();
