@@ -199,13 +199,19 @@ class AnalyseWinTest : public ::testing::Test {
     return names;
   }
 
-  // The owner's message loop until the run has finished.
+  // The owner's message loop until the run has finished; a run that never finishes fails
+  // the test after two minutes instead of hanging it.
   void RunToEnd() {
+    const ULONGLONG deadline = ::GetTickCount64() + 120000;
     MSG msg;
     while (!finished_) {
       while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
       if (finished_) break;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+      if (::GetTickCount64() > deadline) {
+        ADD_FAILURE() << "the run did not finish within two minutes";
+        return;
+      }
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
     }
   }
 
