@@ -17,13 +17,8 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path scratch;
-  fs::path file;
-  if (argc > 1) {
-    file = argv[1];
-  } else {
-    file = bench::MakeScratchTestFile(scratch);
-    if (file.empty()) return 1;
-  }
+  const fs::path file = bench::TestFileFromArguments(argc, argv, scratch);
+  if (file.empty()) return 1;
   const uint64_t bytes = fs::file_size(file, error);
   const std::wstring wideName = Utf8ToWide(file.string());
   const fs::path sumOut = fs::temp_directory_path() / ("nalo_sha1sum_" + std::to_string(std::random_device()()));

@@ -41,6 +41,14 @@ inline std::filesystem::path MakeScratchTestFile(std::filesystem::path& scratch)
   return {};
 }
 
+// The file named by the first argument, else a fresh test file in a scratch folder (see
+// MakeScratchTestFile); empty path when none could be made.
+template <typename Char>
+std::filesystem::path TestFileFromArguments(int argc, Char** argv, std::filesystem::path& scratch) {
+  if (argc > 1) return std::filesystem::path(argv[1]);
+  return MakeScratchTestFile(scratch);
+}
+
 // Best wall-clock seconds of kRuns calls; the result of the last call goes to result.
 template <typename F, typename R>
 double BestSeconds(F&& run, R& result) {

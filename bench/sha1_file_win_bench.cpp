@@ -18,13 +18,8 @@ int wmain(int argc, wchar_t** argv) {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::path scratch;
-  fs::path file;
-  if (argc > 1) {
-    file = argv[1];
-  } else {
-    file = bench::MakeScratchTestFile(scratch);
-    if (file.empty()) return 1;
-  }
+  const fs::path file = bench::TestFileFromArguments(argc, argv, scratch);
+  if (file.empty()) return 1;
   const uint64_t bytes = fs::file_size(file, error);
   const std::wstring name = file.wstring();
 
