@@ -12,8 +12,10 @@
 #include "analysis/process_step.h"
 #include "cli/cli_platform.h"
 #include "cli/cli_test_util.h"
+#include "platform/environment.h"
 #include "platform/unique_resource.h"
 #include "support/pe_builder.h"
+#include "support/placed_files_win.h"
 #include "support/scan_tree_win.h"
 
 namespace nalo {
@@ -21,6 +23,8 @@ namespace {
 
 using test::Contains;
 using test::Lines;
+using test::PlacedFiles;
+using test::VersionedX86Library;
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Nalowerk\\NALO-ZerArez\\2.0\\Analyse";
 
@@ -188,13 +192,95 @@ TEST_F(CliAnalyzeTest, AnalyzesATreeAndItsFilesCheckShowAndDiff) {
       << WideToUtf8(diff.out);
 }
 
+// The shipped definition's CAN-USB driver delivered in nwcanusb.inf (placed in the INF folder
+// under that name, so setupapi tells it) with its system file in the native drivers folder,
+// and registry entries of the definition in HKEY_CURRENT_USER; the file's driver and registry
+// sections read back by verify, show and diff.
+TEST_F(CliAnalyzeTest, AnalyzesDriversAndRegistry) {
+  PlacedFiles placed;
+  const std::string inf = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=CAN\r\n";
+  const std::wstring sys = GetSystemDir() + L"drivers\\nwcanusb.sys";
+  if (!placed.Place(GetInfDir() + L"nwcanusb.inf", std::vector<uint8_t>(inf.begin(), inf.end())) ||
+      !placed.Place(sys, VersionedX86Library(4, 1, 0, 9))) {
+    GTEST_SKIP() << "the prefix has a CAN-USB driver of its own";
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Nalowerk\\LINovi Configurator", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  UniqueHkey owned(key);
+  const std::wstring installPath = L"C:\\Program Files\\Nalowerk\\LINovi";
+  ASSERT_EQ(::RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(installPath.c_str()),
+                             static_cast<DWORD>((installPath.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+
+  const std::wstring first = work_ + L"\\first.xml";
+  const std::wstring args = L"analyze --features drivers,registry --definition " + Quoted(Definition()) + L" --out ";
+  const ChildRun run = Run(args + Quoted(first));
+  ASSERT_EQ(run.code, 0u) << WideToUtf8(run.out + run.err);
+  const std::wstring lin = L"HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator\\";
+  // The lines of both steps in the order the wizard prints them.
+  std::vector<std::wstring> shown;
+  for (const std::wstring& line : Lines(run.out)) {
+    if (line.find(L"Searching") == 0 || line.find(L"Nalowerk CAN-USB") != std::wstring::npos ||
+        line.find(L"Nalowerk") != std::wstring::npos || line.find(L"System analysis finished") == 0) {
+      shown.push_back(line);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::wstring>{
+                       L"Searching for device drivers...",
+                       L"Device driver 'Nalowerk CAN-USB Interface' found",
+                       L"Searching in registry...",
+                       L"Registry key 'HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator' found",
+                       L"Registry key 'HKEY_CURRENT_USER\\Software\\Nalowerk' found",
+                       L"Registry value 'InstallPath' found in key '" + lin + L"'",
+                       L"System analysis finished successfully.",
+                   }))
+      << WideToUtf8(run.out);
+
+  const ChildRun verify = Run(L"verify " + Quoted(first));
+  EXPECT_EQ(verify.code, 0u) << WideToUtf8(verify.out + verify.err);
+  const ChildRun show = Run(L"show " + Quoted(first) + L" --definition " + Quoted(Definition()));
+  EXPECT_EQ(show.code, 0u) << WideToUtf8(show.err);
+  EXPECT_TRUE(Contains(show.out, L"Drivers: 1\n  Nalowerk CAN-USB Interface (INF nwcanusb.inf)\n      "))
+      << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"drivers\\nwcanusb.sys\n      Version 4.1.0.009, Date "));
+  EXPECT_TRUE(Contains(show.out, L"      Status: The current version is outdated\n"));
+  EXPECT_TRUE(Contains(show.out, L"\nRegistry\n  HKEY_CURRENT_USER\n    Software\\Nalowerk\\LINovi Configurator\n"
+                                 L"      InstallPath = C:\\Program Files\\Nalowerk\\LINovi\n"
+                                 L"    Software\\Nalowerk\n"))
+      << WideToUtf8(show.out);
+
+  // The value changes and the driver is gone: the second run tells both apart.
+  const std::wstring newPath = L"D:\\LINovi";
+  ASSERT_EQ(::RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(newPath.c_str()),
+                             static_cast<DWORD>((newPath.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  {
+    test::NativeFileSystem native;
+    ASSERT_TRUE(::DeleteFileW((GetInfDir() + L"nwcanusb.inf").c_str()));
+  }
+  const std::wstring second = work_ + L"\\second.xml";
+  ASSERT_EQ(Run(args + Quoted(second)).code, 0u);
+  const ChildRun diff = Run(L"diff " + Quoted(first) + L" " + Quoted(second) + L" --definition " + Quoted(Definition()));
+  EXPECT_EQ(diff.code, 0u) << WideToUtf8(diff.err);
+  EXPECT_TRUE(Contains(diff.out, L"Drivers\n  - Nalowerk CAN-USB Interface (INF nwcanusb.inf) (Version 4.1.0.009)\n"))
+      << WideToUtf8(diff.out);
+  EXPECT_TRUE(Contains(diff.out, L"Registry\n"
+                                 L"  - HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator: InstallPath = "
+                                 L"C:\\Program Files\\Nalowerk\\LINovi\n"
+                                 L"  + HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator: InstallPath = "
+                                 L"D:\\LINovi\n"))
+      << WideToUtf8(diff.out);
+}
+
 TEST_F(CliAnalyzeTest, RefusesWhatItCannotDo) {
   const struct {
     const wchar_t* arguments;
     const wchar_t* message;
   } cases[] = {
       {L"analyze --quick --drives C", L"--quick and --drives exclude each other"},
-      {L"analyze --features drivers", L"the feature 'drivers' cannot be searched by this version yet"},
+      {L"analyze --features products", L"the feature 'products' cannot be searched by this version yet"},
       {L"analyze --features files,colours", L"unknown feature 'colours'"},
       {L"analyze --drives Q", L"'Q' is not a fixed drive of this PC"},
       {L"analyze extra", L"unexpected argument 'extra'"},
