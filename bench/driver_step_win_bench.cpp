@@ -29,11 +29,7 @@ using bench::RemoveTree;
 
 constexpr int kInfFiles = 2000;
 
-std::wstring BenchFolder() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  return IncludeTrailingDelimiter(temp) + L"NaloInfBench\\";
-}
+std::wstring BenchFolder() { return bench::TempSubfolder(L"NaloInfBench"); }
 
 bool Generate(const std::wstring& folder) {
   const std::wstring marker = folder + L"complete.mark";

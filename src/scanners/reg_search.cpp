@@ -22,6 +22,12 @@ std::wstring ValueText(std::wstring_view name, std::wstring_view data) {
   return text;
 }
 
+// The key of a search entry; none once the search was stopped.
+std::unique_ptr<IRegKey> OpenEntryKey(const TRegSearchContext& ctx, std::wstring_view subKey) {
+  if (!Continues(ctx)) return nullptr;
+  return ctx.source.OpenKey(ctx.root, std::wstring(subKey), ctx.view64);
+}
+
 // One open key of the key search and where its enumeration stands. The holding path of the
 // level's subkeys is the search's path cut to pathLength.
 struct KeyLevel {
@@ -126,8 +132,7 @@ std::wstring HoldingKeyPath(std::wstring_view subKey) {
 std::vector<TRegFind> SearchRegistryKeys(const TRegSearchContext& ctx, std::wstring_view subKey,
                                          TRegScanKind kindKey, std::wstring_view pattern) {
   std::vector<TRegFind> finds;
-  if (!Continues(ctx)) return finds;
-  std::unique_ptr<IRegKey> top = ctx.source.OpenKey(ctx.root, std::wstring(subKey), ctx.view64);
+  std::unique_ptr<IRegKey> top = OpenEntryKey(ctx, subKey);
   if (!top) return finds;
 
   const TRegNameMatcher matcher(kindKey, TRegNameOf::Key, pattern);
@@ -181,8 +186,7 @@ std::vector<TRegFind> SearchRegistryKeys(const TRegSearchContext& ctx, std::wstr
 std::vector<TRegFind> SearchRegistryValues(const TRegSearchContext& ctx, std::wstring_view subKey,
                                            TRegScanKind kindValue, std::wstring_view pattern) {
   std::vector<TRegFind> finds;
-  if (!Continues(ctx)) return finds;
-  std::unique_ptr<IRegKey> key = ctx.source.OpenKey(ctx.root, std::wstring(subKey), ctx.view64);
+  std::unique_ptr<IRegKey> key = OpenEntryKey(ctx, subKey);
   if (!key) return finds;
   const TRegNameMatcher matcher(kindValue, TRegNameOf::Value, pattern);
   const std::wstring path = HoldingKeyPath(subKey);

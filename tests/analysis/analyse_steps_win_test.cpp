@@ -20,6 +20,7 @@
 #include "platform/wow64_fs.h"
 #include "support/message_loop_win.h"
 #include "support/placed_files_win.h"
+#include "support/registry_scratch_win.h"
 #include "support/test_paths.h"
 
 namespace nalo {
@@ -52,9 +53,6 @@ class AnalyseStepsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     analyse_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, base_.c_str());
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, base_.c_str());
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\NaloZerArezTest");
     ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
     ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
@@ -123,26 +121,18 @@ class AnalyseStepsTest : public ::testing::Test {
     entry->Kind = kind;
   }
 
-  HKEY Key(const std::wstring& rel) {
-    HKEY key = nullptr;
-    EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (base_ + L"\\" + rel).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    keys_.emplace_back(key);
-    return key;
-  }
+  void Key(const std::wstring& rel) { ASSERT_NE(scratch_.Key(rel), nullptr); }
   void SetText(const std::wstring& rel, const std::wstring& name, const std::wstring& text) {
-    ::RegSetValueExW(Key(rel), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    ASSERT_TRUE(scratch_.SetText(rel, name, text));
   }
 
-  const std::wstring base_ = L"Software\\NaloZerArezTest\\Steps-" + Unique();
+  const std::wstring base_ = L"Software\\NaloZerArezTest-Steps-" + Unique();
   const std::wstring inf_ = GetInfDir();
   const std::wstring system_ = GetSystemDir();
   TDefinitionData definition_;
   std::unique_ptr<TAnalyse> analyse_;
   std::map<std::wstring, std::wstring> declared_;
-  std::vector<UniqueHkey> keys_;
+  test::ScratchKey scratch_{HKEY_CURRENT_USER, base_};
   std::vector<Line> lines_;
   int stopAt_ = -1;
   bool finished_ = false;
@@ -294,16 +284,10 @@ TEST_F(AnalyseStepsTest, ShippedDefinitionFindsItsRegistryEntries) {
   std::wstring message;
   ASSERT_TRUE(LoadDefinitionFile(Utf8ToWide(test::ExecutableDir()) + L"Data.def", definition_, message))
       << WideToUtf8(message);
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Nalowerk\\LINovi Configurator", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  UniqueHkey owned(key);
-  const std::wstring path = L"C:\\Program Files\\Nalowerk\\LINovi";
+  test::ScratchKey configurator(HKEY_CURRENT_USER, L"Software\\Nalowerk\\LINovi Configurator");
   const DWORD port = 3;
-  ::RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-  ::RegSetValueExW(key, L"ComPort", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), 4);
+  ASSERT_TRUE(configurator.SetText(L"", L"InstallPath", L"C:\\Program Files\\Nalowerk\\LINovi"));
+  ASSERT_TRUE(configurator.Set(L"", L"ComPort", REG_DWORD, &port, 4));
 
   Create({sfDrivers, sfRegistry});
   RunToEnd();

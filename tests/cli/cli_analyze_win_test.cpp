@@ -16,6 +16,7 @@
 #include "platform/unique_resource.h"
 #include "support/pe_builder.h"
 #include "support/placed_files_win.h"
+#include "support/registry_scratch_win.h"
 #include "support/scan_tree_win.h"
 
 namespace nalo {
@@ -204,15 +205,8 @@ TEST_F(CliAnalyzeTest, AnalyzesDriversAndRegistry) {
       !placed.Place(sys, VersionedX86Library(4, 1, 0, 9))) {
     GTEST_SKIP() << "the prefix has a CAN-USB driver of its own";
   }
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Nalowerk\\LINovi Configurator", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  UniqueHkey owned(key);
-  const std::wstring installPath = L"C:\\Program Files\\Nalowerk\\LINovi";
-  ASSERT_EQ(::RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(installPath.c_str()),
-                             static_cast<DWORD>((installPath.size() + 1) * sizeof(wchar_t))),
-            ERROR_SUCCESS);
+  test::ScratchKey key(HKEY_CURRENT_USER, L"Software\\Nalowerk\\LINovi Configurator");
+  ASSERT_TRUE(key.SetText(L"", L"InstallPath", L"C:\\Program Files\\Nalowerk\\LINovi"));
 
   const std::wstring first = work_ + L"\\first.xml";
   const std::wstring args = L"analyze --features drivers,registry --definition " + Quoted(Definition()) + L" --out ";
@@ -252,10 +246,7 @@ TEST_F(CliAnalyzeTest, AnalyzesDriversAndRegistry) {
       << WideToUtf8(show.out);
 
   // The value changes and the driver is gone: the second run tells both apart.
-  const std::wstring newPath = L"D:\\LINovi";
-  ASSERT_EQ(::RegSetValueExW(key, L"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(newPath.c_str()),
-                             static_cast<DWORD>((newPath.size() + 1) * sizeof(wchar_t))),
-            ERROR_SUCCESS);
+  ASSERT_TRUE(key.SetText(L"", L"InstallPath", L"D:\\LINovi"));
   {
     test::NativeFileSystem native;
     ASSERT_TRUE(::DeleteFileW((GetInfDir() + L"nwcanusb.inf").c_str()));
