@@ -19,7 +19,7 @@ bool IsWow64();
 // the entry point is missing or the call fails (oldValue is then untouched).
 [[nodiscard]] bool DisableWow64FsRedirection(void*& oldValue);
 // Undo one DisableWow64FsRedirection with its state; false when missing or failed.
-bool RevertWow64FsRedirection(void* oldValue);
+[[nodiscard]] bool RevertWow64FsRedirection(void* oldValue);
 
 // Redirection off for the calling thread while the object lives, when wanted (callers pass
 // IsWindowsXPOrLater() && IsWOW64()); restored on every way out.
@@ -27,7 +27,8 @@ class RedirectionOff {
  public:
   explicit RedirectionOff(bool wanted) { off_ = wanted && DisableWow64FsRedirection(old_); }
   ~RedirectionOff() {
-    if (off_) RevertWow64FsRedirection(old_);
+    // A destructor has no one to tell; the thread ends or goes on with its own work either way.
+    if (off_) static_cast<void>(RevertWow64FsRedirection(old_));
   }
   RedirectionOff(const RedirectionOff&) = delete;
   RedirectionOff& operator=(const RedirectionOff&) = delete;
@@ -46,11 +47,11 @@ class TNaloWow64Redirection {
 
   // Redirection off (the first call does it); false when the entry points are missing or
   // the system call fails, and then the counter is unchanged.
-  bool Disable();
+  [[nodiscard]] bool Disable();
   // Undoes one Disable; false when there is none to undo, or when the last one cannot be undone.
-  bool Restore();
+  [[nodiscard]] bool Restore();
   // Wow64EnableWow64FsRedirection(value) as it is; false when missing or failed.
-  bool SetEnable(bool value);
+  [[nodiscard]] bool SetEnable(bool value);
 
   int Count() const { return counter_; }
 

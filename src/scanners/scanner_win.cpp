@@ -72,7 +72,9 @@ void TCustomScanner::JoinThread() {
   if (!thread_) return;
   // A scanner stopped from its own thread (a finish handler) cannot wait for itself.
   if (::GetCurrentThreadId() == threadId_) return;
-  WaitForThreadPumping(thread_.get());
+  // The handle is our own and valid, so the wait fails only if the system cannot wait at
+  // all; the handle goes either way, there is nothing else to wait with.
+  static_cast<void>(WaitForThreadPumping(thread_.get()));
   thread_.reset();
 }
 
@@ -165,8 +167,9 @@ TScanner::TScanner(void* AOwner, bool IsWOW64, bool IsWinXP, TScanType AScanType
 
 TScanner::~TScanner() {
   // The engines' threads call into this object: end them before anything goes.
-  if (FFileScanner) FFileScanner->Stop();
-  if (FRegScanner) FRegScanner->Stop();
+  // False from Stop only says the engine had already ended.
+  if (FFileScanner) static_cast<void>(FFileScanner->Stop());
+  if (FRegScanner) static_cast<void>(FRegScanner->Stop());
   EndThread();
 }
 

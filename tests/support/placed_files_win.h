@@ -3,6 +3,8 @@
 // folder), seen natively with WOW64 file-system redirection off, and removed again.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,10 +16,18 @@ namespace nalo::test {
 // WOW64 file-system redirection off for the calling thread while it lives (no-op elsewhere).
 class NativeFileSystem {
  public:
-  NativeFileSystem() : off_(IsWow64()) {}
+  NativeFileSystem() { off_ = IsWow64() && DisableWow64FsRedirection(old_); }
+  ~NativeFileSystem() {
+    if (off_) {
+      EXPECT_TRUE(RevertWow64FsRedirection(old_));
+    }
+  }
+  NativeFileSystem(const NativeFileSystem&) = delete;
+  NativeFileSystem& operator=(const NativeFileSystem&) = delete;
 
  private:
-  RedirectionOff off_;
+  void* old_ = nullptr;
+  bool off_ = false;
 };
 
 // Writes a new file; false when it exists already or cannot be written.
