@@ -130,7 +130,7 @@ double RunScanner(const std::wstring& folder, long& examined) {
   const double t0 = Now();
   if (!scanner.Start()) return -1;
   ::WaitForSingleObject(done.get(), INFINITE);
-  scanner.Stop();
+  static_cast<void>(scanner.Stop());  // collects the ended thread
   return end - t0;
 }
 

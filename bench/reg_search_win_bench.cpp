@@ -114,7 +114,7 @@ double RunEngine(TRegScanKind kind, const wchar_t* pattern, long& finds) {
   const double t0 = Now();
   if (!engine.Start()) return -1;
   ::WaitForSingleObject(done.get(), INFINITE);
-  engine.Stop();
+  static_cast<void>(engine.Stop());  // collects the ended thread
   finds = found.load();
   return end - t0;
 }

@@ -177,21 +177,15 @@ void TAnalyse::RunStep() {
   switch (FeCurrentStep.load()) {
     case psFiles:
       DoProcess(ptInformation, L"Searching for files...");
-      if (!FFileScanner || !FFileScanner->Start()) {
-        // No scanner thread: nothing will finish the step, so the run ends here.
-        FfCanceled = true;
-        FeStatus.store(psIdle);
-        FeCurrentStep.store(psFinalizeFailed);
-        NextStep();
-      }
+      StartStepScanner(FFileScanner.get());
       break;
     case psDrivers:
       DoProcess(ptInformation, L"Searching for device drivers...");
-      if (FDriverScanner) FDriverScanner->Start();
+      StartStepScanner(FDriverScanner.get());
       break;
     case psRegistry:
       DoProcess(ptInformation, L"Searching in registry...");
-      if (FRegScanner) FRegScanner->Start();
+      StartStepScanner(FRegScanner.get());
       break;
     case psFinished:
       if (OnFinished) OnFinished(!FfCanceled);
@@ -199,6 +193,15 @@ void TAnalyse::RunStep() {
     default:
       break;
   }
+}
+
+void TAnalyse::StartStepScanner(TScanner* scanner) {
+  if (scanner && scanner->Start()) return;
+  // No scanner thread: nothing will finish the step, so the run ends here.
+  FfCanceled = true;
+  FeStatus.store(psIdle);
+  FeCurrentStep.store(psFinalizeFailed);
+  NextStep();
 }
 
 void TAnalyse::StepFinished(TCustomScanner*) {

@@ -105,6 +105,8 @@ class TAnalyse final : public IAnalysisWriter {
  private:
   void NextStep();
   void RunStep();
+  // Starts the step's scanner; when it cannot start, the run ends as failed.
+  void StartStepScanner(TScanner* scanner);
   void StepFinished(TCustomScanner* Sender);
   void DoProcess(TProcessType eType, const std::wstring& sInfoText1, const std::wstring& sInfoText2 = {});
   void ScannerProceed(const std::wstring& sText, bool& Continue);

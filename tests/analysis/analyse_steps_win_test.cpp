@@ -76,7 +76,9 @@ class AnalyseStepsTest : public ::testing::Test {
     analyse_->SetRegistryStepSetup([](TRegScanner& scanner) { scanner.Engine().SetEntryPause({}); });
     analyse_->OnProcess = [this](TProcessType type, const std::wstring& t1, const std::wstring& t2) {
       lines_.push_back({type, t1, t2});
-      if (stopAt_ == type) analyse_->Stop();
+      if (stopAt_ == type) {
+        EXPECT_TRUE(analyse_->Stop());
+      }
     };
     analyse_->OnFinished = [this](bool ok) {
       finished_ = true;

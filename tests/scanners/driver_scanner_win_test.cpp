@@ -77,7 +77,7 @@ class DriverScannerWinTest : public ::testing::Test {
     };
     EXPECT_TRUE(scanner.Start());
     EXPECT_EQ(::WaitForSingleObject(done.get(), 120000), WAIT_OBJECT_0);
-    scanner.Stop();
+    static_cast<void>(scanner.Stop());  // collects the ended thread
     std::sort(finds.begin(), finds.end());
     return finds;
   }

@@ -59,7 +59,7 @@ Events RunEngine(TCustomRegScanner& engine, int stopAfterProceeds = -1) {
   });
   EXPECT_TRUE(engine.Start());
   EXPECT_EQ(::WaitForSingleObject(done.get(), 60000), WAIT_OBJECT_0);
-  engine.Stop();
+  static_cast<void>(engine.Stop());  // collects the ended thread
   return events;
 }
 
