@@ -37,10 +37,20 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Reads up to the blank line that ends the request head; false when the peer went away.
-bool ReadHead(SOCKET client, std::string& head) {
+// Reads up to the blank line that ends the request head; false when the peer went away or
+// the server stops. Waits in short steps: a socket shut down by another thread does not end
+// a blocked recv() under Wine.
+bool ReadHead(SOCKET client, std::string& head, const std::atomic<bool>& stopping) {
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos) {
+    if (stopping) return false;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(client, &readable);
+    timeval step{0, 50 * 1000};
+    const int ready = ::select(0, &readable, nullptr, nullptr, &step);
+    if (ready < 0) return false;
+    if (ready == 0) continue;
     const int n = ::recv(client, buffer, sizeof(buffer), 0);
     if (n <= 0) return false;
     head.append(buffer, static_cast<size_t>(n));
@@ -149,7 +159,7 @@ void LoopbackHttpServer::AcceptLoop() {
 void LoopbackHttpServer::Serve(SOCKET client) {
   std::string pending;
   while (!stopping_) {
-    if (!ReadHead(client, pending)) break;
+    if (!ReadHead(client, pending, stopping_)) break;
     const size_t headEnd = pending.find("\r\n\r\n") + 4;
     const HttpRequestSeen request = ParseHead(pending.substr(0, headEnd));
     pending.erase(0, headEnd);  // GET requests carry no body
@@ -169,6 +179,8 @@ void LoopbackHttpServer::Serve(SOCKET client) {
     head += "Content-Type: " + answer.contentType + "\r\n";
     head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
     head += "Cache-Control: no-cache\r\n";
+    // One request per connection: the client's pool keeps no idle connection to wait for.
+    head += "Connection: close\r\n";
     for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
     head += "\r\n";
     if (!SendAll(client, head.data(), head.size())) break;
@@ -182,7 +194,7 @@ void LoopbackHttpServer::Serve(SOCKET client) {
     } else {
       sent = SendAll(client, answer.body.data(), answer.body.size());
     }
-    if (!sent) break;
+    break;
   }
   std::lock_guard<std::mutex> lock(mutex_);
   clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
