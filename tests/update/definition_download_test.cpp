@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "definitions/definition_test_util.h"
+#include "update/update_test_util.h"
 #include "update/definition_download.h"
 
 namespace nalo {
@@ -17,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::WidePath;
+using test::BackupCount;
+using test::Exists;
 using test::WriteBytes;
 
 std::string Definition(const std::string& rootAttributes, const std::string& fileName = "served.dll") {
@@ -24,17 +27,6 @@ std::string Definition(const std::string& rootAttributes, const std::string& fil
 }
 
 const std::string kLocal = Definition("FormatVersion=\"1\" FileVersion=\"2.0.0.5\"", "local.dll");
-
-bool Exists(const std::wstring& name) {
-  std::error_code ec;
-  return fs::exists(WidePath(name), ec);
-}
-
-int BackupCount(const std::wstring& fileName) {
-  int count = 0;
-  for (int slot = 1; slot <= kDefinitionBackupSlots; ++slot) count += Exists(BackupFileName(fileName, slot));
-  return count;
-}
 
 struct UpdateScratch {
   test::ScratchFolder scratch;

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "definitions/definition_test_util.h"
+#include "update/update_test_util.h"
 #include "platform/unique_resource.h"
 #include "support/loopback_http_server_win.h"
 #include "update/definition_update_win.h"
@@ -30,6 +31,8 @@ using test::HttpRequestSeen;
 using test::LoopbackHttpServer;
 using test::ReadBytes;
 using test::WidePath;
+using test::BackupCount;
+using test::Exists;
 using test::WriteBytes;
 
 constexpr char kNormalPath[] = "/software/ZerArez/2.0/Data.xml";
@@ -41,17 +44,6 @@ std::string Definition(const std::string& fileVersion, const std::string& format
 }
 
 const std::string kLocal = Definition("2.0.0.5");
-
-bool Exists(const std::wstring& name) {
-  std::error_code ec;
-  return fs::exists(WidePath(name), ec);
-}
-
-int BackupCount(const std::wstring& fileName) {
-  int count = 0;
-  for (int slot = 1; slot <= kDefinitionBackupSlots; ++slot) count += Exists(BackupFileName(fileName, slot));
-  return count;
-}
 
 // Serves messages as the GUI thread's loop would, for up to timeoutMs or until done().
 template <typename Done>
