@@ -56,6 +56,11 @@ int RunUpdateCommandWith(const std::vector<std::wstring>& args, TCliConsole& con
 
   std::wstring error;
   if (RunDefinitionUpdateAndWait(info, definition, parsed.Has(L"test"), options, kUpdateWaitMs, error)) {
+    if (!definition.Loaded || VersionToString(definition.FileVersion) == before) {
+      // The reload fell back to the backup: the server's file was newer but does not load.
+      return CliFailure(console, {}, L"the downloaded definition file does not load; version " +
+                                         VersionToString(definition.FileVersion) + L" stays in use");
+    }
     console.Out(L"Newer definition installed: version " + VersionToString(definition.FileVersion) + L" (" +
                 info.sFileName + L").\n");
     return kCliExitOk;

@@ -72,6 +72,8 @@ TEST(CliUpdate, ServerAnswersTable) {
       {"503", HttpAnswer::Status(503, "Service Unavailable"), kCliExitFailed, L"",
        L"error: An error occurred while updating. Message: The server answered with status 503 Service Unavailable.\n",
        Definition("2.0.0.5")},
+      {"newer but does not load", HttpAnswer::Ok(Definition("2.0.0.7") + "<trailing/>"), kCliExitFailed, L"",
+       L"error: the downloaded definition file does not load; version 2.0.0.005 stays in use\n", Definition("2.0.0.5")},
       {"407 without stored credentials", HttpAnswer::Status(407, "Proxy Authentication Required"), kCliExitFailed, L"",
        L"error: An error occurred while updating. Message: " + std::wstring(kProxyCredentialsRefused) + L"\n",
        Definition("2.0.0.5")},
