@@ -652,7 +652,11 @@ uint32_t TJcanDrv::ReadMulti(JCANDevice device, uint8_t client, can_multi_msg_t*
   msgCount = count;
   request.Leave(result, JcanFormat("%u messages", count));
   if (Request::Log().Level() > 1) {
-    for (uint32_t i = 0; i < count; ++i) request.Line("\t" + MessageText(multiMsgBuff[i].msg));
+    for (uint32_t i = 0; i < count; ++i) {
+      std::string line(1, '\t');
+      line += MessageText(multiMsgBuff[i].msg);
+      request.Line(line);
+    }
   }
   return result;
 }

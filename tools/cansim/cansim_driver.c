@@ -49,7 +49,7 @@ static NTSTATUS complete(IRP* irp, NTSTATUS status, ULONG_PTR information) {
   return status;
 }
 
-static NTSTATUS dispatch_create(DEVICE_OBJECT* device, IRP* irp) {
+static NTSTATUS NTAPI dispatch_create(DEVICE_OBJECT* device, IRP* irp) {
   device_extension* ext = (device_extension*)device->DeviceExtension;
   cansim_config* config = read_config();
   NTSTATUS status = cansim_family_present(config, ext->family) ? STATUS_SUCCESS : STATUS_OBJECT_NAME_NOT_FOUND;
@@ -57,12 +57,12 @@ static NTSTATUS dispatch_create(DEVICE_OBJECT* device, IRP* irp) {
   return complete(irp, status, 0);
 }
 
-static NTSTATUS dispatch_close(DEVICE_OBJECT* device, IRP* irp) {
+static NTSTATUS NTAPI dispatch_close(DEVICE_OBJECT* device, IRP* irp) {
   (void)device;
   return complete(irp, STATUS_SUCCESS, 0);
 }
 
-static NTSTATUS dispatch_control(DEVICE_OBJECT* device, IRP* irp) {
+static NTSTATUS NTAPI dispatch_control(DEVICE_OBJECT* device, IRP* irp) {
   device_extension* ext = (device_extension*)device->DeviceExtension;
   IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
   ULONG in_bytes = stack->Parameters.DeviceIoControl.InputBufferLength;
@@ -93,7 +93,7 @@ static void link_name(unsigned family, WCHAR* buffer, UNICODE_STRING* name, cons
   RtlInitUnicodeString(name, buffer);
 }
 
-static void driver_unload(DRIVER_OBJECT* driver) {
+static void NTAPI driver_unload(DRIVER_OBJECT* driver) {
   unsigned family;
   for (family = 1; family < CANSIM_FAMILIES; ++family) {
     WCHAR buffer[64];
