@@ -12,5 +12,11 @@ if(WIN32)
     set_tests_properties(${t} PROPERTIES RESOURCE_LOCK nalo_cansim)
   endforeach()
   nalo_test_in_win32_prefix(bus.jcan_drv_win_test)
+
+  # The LIN library stand-in, which the LIN test places beside the test programs and in the
+  # system folder while it runs.
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tools/jlinapi ${CMAKE_BINARY_DIR}/tools/jlinapi)
+  add_dependencies(bus.jlin_library_win_test nalo_jlinapi_sims)
+  set_tests_properties(bus.jlin_library_win_test PROPERTIES RESOURCE_LOCK nalo_jlinapi)
   set_tests_properties(bus.jcan_drv_win_test.win32prefix PROPERTIES RESOURCE_LOCK nalo_cansim)
 endif()

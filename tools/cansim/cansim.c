@@ -53,12 +53,12 @@ static void put_text(cansim_u8* field, cansim_u32 capacity, const char* text, in
 
 static int text_empty(const char* text) { return text[0] == 0; }
 
-static void number_text(char* buffer, const cansim_u32* numbers, int count) {
+static void number_text(char* buffer, const void* numbers, int count) {
   int i, pos = 0;
   for (i = 0; i < count; ++i) {
     char digits[12];
     int d = 0;
-    cansim_u32 v = numbers[i];
+    cansim_u32 v = get_u32((const cansim_u8*)numbers + 4 * i);
     do {
       digits[d++] = (char)('0' + v % 10);
       v /= 10;
@@ -162,9 +162,10 @@ static cansim_status legacy_reply(const cansim_family* f, answer a, cansim_u32 p
   return CANSIM_STATUS_SUCCESS;
 }
 
-static void put_version(cansim_u8* record, const cansim_u32* numbers, int count) {
+/* numbers may sit unaligned in the packed configuration: read byte-wise. */
+static void put_version(cansim_u8* record, const void* numbers, int count) {
   int i;
-  for (i = 0; i < count; ++i) put_u32(record + kRecordValueOffset + 4 * i, numbers[i]);
+  for (i = 0; i < count; ++i) put_u32(record + kRecordValueOffset + 4 * i, get_u32((const cansim_u8*)numbers + 4 * i));
 }
 
 /* GetParam: the caller's record comes back with its value filled, or as an error record. */
