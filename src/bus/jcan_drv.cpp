@@ -381,6 +381,15 @@ RecordWriter SetParamRecord(uint8_t handle, uint16_t param) {
   return in;
 }
 
+// GetHwParam, GetNetParam and GetClientParam: handle at 0, parameter at 2.
+uint32_t GetHandleParam(JCANDevice device, const char* operation, uint32_t function, const char* handleName,
+                        uint8_t handle, uint16_t param, void* pBuff, uint32_t buffLen) {
+  RecordWriter in(4);
+  in.U8(0, handle).U16(2, param);
+  return GetLegacyParam(device, operation, function, in, param, pBuff, buffLen,
+                        JcanFormat("%s=%u, param=%u, buffLen=%u", handleName, handle, param, buffLen));
+}
+
 std::string HandleArgs(const char* handleName, uint8_t handle) {
   return handleName ? JcanFormat("%s=%u, ", handleName, handle) : std::string();
 }
@@ -865,10 +874,7 @@ uint32_t TJcanDrv::SetDriverParam(JCANDevice device, uint16_t param, const char*
 }
 
 uint32_t TJcanDrv::GetHwParam(JCANDevice device, uint8_t hw, uint16_t param, void* pBuff, uint32_t buffLen) {
-  RecordWriter in(4);
-  in.U8(0, hw).U16(2, param);
-  return GetLegacyParam(device, "GetHwParam", kFnGetHwParam, in, param, pBuff, buffLen,
-                        JcanFormat("hw=%u, param=%u, buffLen=%u", hw, param, buffLen));
+  return GetHandleParam(device, "GetHwParam", kFnGetHwParam, "hw", hw, param, pBuff, buffLen);
 }
 
 uint32_t TJcanDrv::SetHwParam(JCANDevice device, uint8_t hw, uint16_t param, uint32_t value) {
@@ -887,10 +893,7 @@ uint32_t TJcanDrv::SetHwParam(JCANDevice device, uint8_t hw, uint16_t param, con
 }
 
 uint32_t TJcanDrv::GetNetParam(JCANDevice device, uint8_t net, uint16_t param, void* pBuff, uint32_t buffLen) {
-  RecordWriter in(4);
-  in.U8(0, net).U16(2, param);
-  return GetLegacyParam(device, "GetNetParam", kFnGetNetParam, in, param, pBuff, buffLen,
-                        JcanFormat("net=%u, param=%u, buffLen=%u", net, param, buffLen));
+  return GetHandleParam(device, "GetNetParam", kFnGetNetParam, "net", net, param, pBuff, buffLen);
 }
 
 uint32_t TJcanDrv::SetNetParam(JCANDevice device, uint8_t net, uint16_t param, uint32_t value) {
@@ -902,10 +905,7 @@ uint32_t TJcanDrv::SetNetParam(JCANDevice device, uint8_t net, uint16_t param, c
 }
 
 uint32_t TJcanDrv::GetClientParam(JCANDevice device, uint8_t client, uint16_t param, void* pBuff, uint32_t buffLen) {
-  RecordWriter in(4);
-  in.U8(0, client).U16(2, param);
-  return GetLegacyParam(device, "GetClientParam", kFnGetClientParam, in, param, pBuff, buffLen,
-                        JcanFormat("client=%u, param=%u, buffLen=%u", client, param, buffLen));
+  return GetHandleParam(device, "GetClientParam", kFnGetClientParam, "client", client, param, pBuff, buffLen);
 }
 
 uint32_t TJcanDrv::SetClientParam(JCANDevice device, uint8_t client, uint16_t param, uint32_t value) {
