@@ -31,6 +31,7 @@ class FakeLibrary : public JLinLibrary {
   bool hasHardwareParam = true;  // false: the entry point is missing
   std::vector<uint32_t> countCalls;  // buffer sizes of the listing calls
   std::vector<uint32_t> typeBufferSizes;
+  std::map<uint16_t, const FakeDevice*> index;  // by handle, built on first use
 
   int32_t RegisterClient(const char*, uintptr_t, uint16_t* client) override {
     *client = 1;
@@ -52,11 +53,13 @@ class FakeLibrary : public JLinLibrary {
   }
   int32_t GetHardwareParam(uint16_t handle, uint32_t param, void* buffer, uint32_t bufferSize) override {
     if (!hasHardwareParam) return kJLinNotLoaded;
-    const FakeDevice* d = nullptr;
-    for (const FakeDevice& device : devices) {
-      if (device.handle == handle) d = &device;
+    if (index.size() != devices.size()) {
+      index.clear();
+      for (const FakeDevice& device : devices) index[device.handle] = &device;
     }
-    if (!d) return 1;
+    const auto found = index.find(handle);
+    if (found == index.end()) return 1;
+    const FakeDevice* d = found->second;
     auto number = [&](int value) {
       if (value < 0) return 4;
       std::memcpy(buffer, &value, 4);
