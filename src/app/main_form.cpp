@@ -50,6 +50,15 @@ std::string ResourceBytes(const wchar_t* name) {
   return std::string(static_cast<const char*>(data), ::SizeofResource(module, found));
 }
 
+// What the user typed into an edit (its window text, not the caption set in code).
+std::wstring TypedText(SystemControl& edit) {
+  if (!edit.HandleAllocated()) return edit.Caption();
+  const HWND window = edit.Handle();
+  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -479,7 +488,7 @@ void TMainForm::OnFinishButtonClick() {
   const bool save = cbSaveData->Send(BM_GETCHECK) == BST_CHECKED;
   const bool send = cbSendData->Send(BM_GETCHECK) == BST_CHECKED;
   if (save || send) {
-    const std::wstring name = save ? eSaveFileName->Caption() : AnalysisFileNameIn(m_DefFileInfo.sLocalPath);
+    const std::wstring name = save ? TypedText(*eSaveFileName) : AnalysisFileNameIn(m_DefFileInfo.sLocalPath);
     std::wstring problem;
     if (!WriteAnalysisFile(name, problem)) {
       // Closing now would leave the user believing the file was saved.
@@ -594,7 +603,7 @@ void TMainForm::OnSaveDataClick() {
 }
 
 void TMainForm::OnSaveBrowseClick() {
-  const std::wstring current = eSaveFileName->Caption();
+  const std::wstring current = TypedText(*eSaveFileName);
   std::wstring folder = ExtractFolderPart(current);
   std::wstring name = ExtractFileNamePart(current);
   std::wstring buffer = name;
@@ -616,7 +625,7 @@ void TMainForm::StoreFinishChoices() {
   if (!m_Analyse) return;
   TSettings& settings = m_Analyse->Settings();
   settings.SetSaveData(cbSaveData->Send(BM_GETCHECK) == BST_CHECKED);
-  settings.SetSaveTarget(eSaveFileName->Caption());
+  settings.SetSaveTarget(TypedText(*eSaveFileName));
   settings.SetSendData(cbSendData->Send(BM_GETCHECK) == BST_CHECKED);
 }
 
@@ -798,6 +807,12 @@ void TMainForm::SaveWindowSettings() {
   values.emplace_back(L"DefinitionAutoUpdates", TSettingValue::Number(m_fDefinitionAutoUpdates ? 1 : 0));
   (void)CreateWindowsSettingsSystem()->WriteValues(kGeneralKey, values);
   summary_->SaveColumnWidths();
+}
+
+void TMainForm::GetCreateParams(CreateParams& params) {
+  Form::GetCreateParams(params);
+  // The window itself owns the taskbar button.
+  params.exStyle |= WS_EX_APPWINDOW;
 }
 
 LRESULT TMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

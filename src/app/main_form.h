@@ -86,6 +86,9 @@ class TMainForm : public Form {
 
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+ protected:
+  void GetCreateParams(CreateParams& params) override;
+
  private:
   void BuildControls();
   void BuildWizard();

@@ -1,15 +1,19 @@
 # Application tests drive the real program code of library nalo_app.
-foreach(t app.afx_tools_test app.admin_rights_test app.vista_font_upgrade_test app.program_test)
+foreach(t app.afx_tools_test app.admin_rights_test app.vista_font_upgrade_test app.program_test app.main_form_test
+        app.summary_views_test)
   if(TARGET ${t})
     target_link_libraries(${t} PRIVATE nalo_app)
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR})
   endif()
 endforeach()
 
-if(TARGET app.program_test)
-  # Starts the real program, so it must be built first.
-  add_dependencies(app.program_test NaloZerArez)
-  target_compile_definitions(app.program_test PRIVATE NALO_PROGRAM_EXE="${CMAKE_BINARY_DIR}/bin/NaloZerArez.exe")
-endif()
+foreach(t app.program_test app.main_form_test)
+  if(TARGET ${t})
+    # Starts the real program, so it must be built first.
+    add_dependencies(${t} NaloZerArez)
+    target_compile_definitions(${t} PRIVATE NALO_PROGRAM_EXE="${CMAKE_BINARY_DIR}/bin/NaloZerArez.exe")
+  endif()
+endforeach()
 nalo_test_in_win32_prefix(app.admin_rights_test)
 nalo_test_in_win32_prefix(app.program_test)
+nalo_test_in_win32_prefix(app.main_form_test)
