@@ -771,8 +771,8 @@ void TMainForm::LoadWindowSettings() {
   // The window's own minimum (800 x 600 at design size) applies before clamping.
   const int minWidth = ScaleByPpi(800, CurrentPixelsPerInch());
   const int minHeight = ScaleByPpi(600, CurrentPixelsPerInch());
-  Rect bounds = RectOf(values.left, values.top, std::max(values.width, minWidth), std::max(values.height, minHeight));
-  bounds = ClampToDesktop(bounds, desktop);
+  const Rect bounds = ClampToDesktop(values.left, values.top, std::max(values.width, minWidth),
+                                     std::max(values.height, minHeight), desktop);
   SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
   if (HandleAllocated()) {
     MONITORINFO info{};

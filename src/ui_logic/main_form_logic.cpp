@@ -82,14 +82,14 @@ WindowPlacementValues DefaultWindowPlacement(int screenWidth, int screenHeight) 
   return values;
 }
 
-Rect ClampToDesktop(const Rect& bounds, const Rect& desktop) {
+Rect ClampToDesktop(int boundsLeft, int boundsTop, int boundsWidth, int boundsHeight, const Rect& desktop) {
   // 64-bit sums: stored values may be anything a registry editor allows.
-  int64_t width = std::min<int64_t>(bounds.Width(), desktop.Width());
-  int64_t height = std::min<int64_t>(bounds.Height(), desktop.Height());
+  int64_t width = std::min<int64_t>(boundsWidth, desktop.Width());
+  int64_t height = std::min<int64_t>(boundsHeight, desktop.Height());
   width = std::max<int64_t>(width, 0);
   height = std::max<int64_t>(height, 0);
-  int64_t left = std::max<int64_t>(bounds.left, desktop.left);
-  int64_t top = std::max<int64_t>(bounds.top, desktop.top);
+  int64_t left = std::max<int64_t>(boundsLeft, desktop.left);
+  int64_t top = std::max<int64_t>(boundsTop, desktop.top);
   if (left + width > desktop.right) left = desktop.right - width;
   if (top + height > desktop.bottom) top = desktop.bottom - height;
   return RectOf(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));

@@ -68,9 +68,10 @@ struct WindowPlacementValues {
 };
 // 750 x 550 centred on a screen of that size (halves rounded towards zero).
 WindowPlacementValues DefaultWindowPlacement(int screenWidth, int screenHeight);
-// Fits bounds into the virtual desktop: no wider or higher than it, its left and top edges
-// inside it, moved back when it passes the right or bottom edge.
-Rect ClampToDesktop(const Rect& bounds, const Rect& desktop);
+// Fits a window (left, top, width, height, any values) into the virtual desktop: no wider or
+// higher than it, its left and top edges inside it, moved back when it passes the right or
+// bottom edge.
+Rect ClampToDesktop(int left, int top, int width, int height, const Rect& desktop);
 // A top above the monitor's top comes down to it.
 int ClampTopToMonitor(int top, const Rect& monitor);
 // Stored sizes below one pixel or beyond any screen fall back to the defaults; a sane
