@@ -10,6 +10,7 @@
 #include "analysis/file_manager.h"
 #include "app/afx_tools.h"
 #include "app/vista_font_upgrade.h"
+#include "controls/group_box.h"
 #include "core/error.h"
 #include "definitions/definition_file_win.h"
 #include "fileinfo/file_facts.h"
@@ -228,7 +229,7 @@ void TMainForm::BuildWelcomePage() {
   lbNotice->SetAnchors(akLeft | akTop | akRight);
   lbNotice->SetCaption(L"To navigate through the application wizard please use the buttons below.");
 
-  auto* gbSoftwareInfo = New<SystemControl>(*this, page, L"BUTTON", BS_GROUPBOX);
+  auto* gbSoftwareInfo = New<GroupBox>(*this, page);
   gbSoftwareInfo->SetBounds(15, 80, width, 95);
   gbSoftwareInfo->SetAnchors(akLeft | akTop | akRight);
   gbSoftwareInfo->SetCaption(L"Software Information");
@@ -236,7 +237,7 @@ void TMainForm::BuildWelcomePage() {
   lbSoftwareCopyright = AddStatic(page, L"Copyright Nalowerk GmbH", 30, 122, width - 30, 17);
   lbSoftwareRights = AddStatic(page, L"All rights reserved.", 30, 142, width - 30, 17);
 
-  auto* groupBox1 = New<SystemControl>(*this, page, L"BUTTON", BS_GROUPBOX);
+  auto* groupBox1 = New<GroupBox>(*this, page);
   groupBox1->SetBounds(15, 190, width, 95);
   groupBox1->SetAnchors(akLeft | akTop | akRight);
   groupBox1->SetCaption(L"Definition Information");

@@ -137,7 +137,7 @@ bool CheckListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
   text.left = check.right + 4;
   ::SetBkMode(dc, TRANSPARENT);
   COLORREF color = ::GetSysColor(selected && !disabled ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-  if (disabled || item.greyed) color = ::GetSysColor(COLOR_GRAYTEXT);
+  if (disabled || (item.greyed && !selected)) color = ::GetSysColor(COLOR_GRAYTEXT);
   ::SetTextColor(dc, color);
   std::wstring line = item.text;
   if (!item.note.empty()) line += L"  (" + item.note + L")";

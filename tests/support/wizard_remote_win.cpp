@@ -245,9 +245,9 @@ bool RemoteWizard::WaitForText(HWND window, const std::wstring& part, DWORD time
   return false;
 }
 
-bool RemoteWizard::SaveScreenshot(const std::wstring& bmpPath) const {
+bool RemoteWizard::SaveScreenshotOf(HWND window, const std::wstring& bmpPath) {
   RECT r{};
-  if (!::GetWindowRect(window_, &r)) return false;
+  if (!::GetWindowRect(window, &r)) return false;
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return false;
   const HDC screen = ::GetDC(nullptr);

@@ -66,7 +66,9 @@ class RemoteWizard {
   bool PressDialogButton(HWND dialog, const std::wstring& caption) const;
 
   // The window's picture from the screen, saved as a 24-bit BMP file.
-  bool SaveScreenshot(const std::wstring& bmpPath) const;
+  bool SaveScreenshot(const std::wstring& bmpPath) const { return SaveScreenshotOf(window_, bmpPath); }
+  // The same for any window.
+  static bool SaveScreenshotOf(HWND window, const std::wstring& bmpPath);
 
  private:
   UniqueHandle process_;
