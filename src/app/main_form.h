@@ -79,6 +79,8 @@ class TMainForm : public Form {
   SystemControl& AutoUpdatesBox() const { return *cbAutoUpdates; }
   TNaloInfoPanel& FeatureInfo() const { return *ipFeatures; }
   TWaitIndicator& WaitImage() const { return *WaitImage_; }
+  Label& DescriptionLabel() const { return *lbDescription; }
+  Label& NoticeLabel() const { return *lbNotice; }
 
   // Where the window's placement is read and written (General key) and its last result.
   void LoadWindowSettings();
