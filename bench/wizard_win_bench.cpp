@@ -23,6 +23,9 @@
 #include "app/summary_views.h"
 #include "definitions/definition_file_win.h"
 #include "bench_win.h"
+#include "controls/graphics.h"
+#include "ui_logic/palette.h"
+#include "platform/gdi_scope.h"
 #include "platform/unique_resource.h"
 #include "support/wizard_remote_win.h"
 
@@ -52,9 +55,8 @@ double WaitForPixel(DWORD processId, const wchar_t* className, int x, int y, COL
     if (window) {
       POINT p{x, y};
       ::ClientToScreen(window, &p);
-      const HDC screen = ::GetDC(nullptr);
-      const COLORREF seen = ::GetPixel(screen, p.x, p.y);
-      ::ReleaseDC(nullptr, screen);
+      const WindowDc screen(nullptr);
+      const COLORREF seen = ::GetPixel(screen.get(), p.x, p.y);
       if (seen == color) return Now() - start;
     }
     ::Sleep(2);
@@ -91,8 +93,8 @@ void StartUp() {
   std::vector<double> program, minimal;
   for (int i = 0; i < 5; ++i) {
     // A row of the step list that no text reaches: the list's own colour once it is painted.
-    program.push_back(StartOnce(BinDir() + L"NaloZerArez.exe", L"NaloWinControl", 168, 250, RGB(63, 4, 4)));
-    minimal.push_back(StartOnce(BinDir() + L"minimal_window.exe", L"NaloMinimalWindow", 10, 10, RGB(63, 4, 4)));
+    program.push_back(StartOnce(BinDir() + L"NaloZerArez.exe", L"NaloWinControl", 168, 250, ColorToRGB(kClStepsDark)));
+    minimal.push_back(StartOnce(BinDir() + L"minimal_window.exe", L"NaloMinimalWindow", 10, 10, ColorToRGB(kClStepsDark)));
   }
   test::RemoveProgramSettings();
   const double p = Median(program), m = Median(minimal);

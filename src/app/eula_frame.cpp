@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analysis/settings.h"
+#include "app/resources.h"
 #include "platform/system_library.h"
 
 namespace nalo {
@@ -35,16 +36,6 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
 }
 
 }  // namespace
-
-std::string LicenseDocument(const wchar_t* resourceName) {
-  const HMODULE module = ::GetModuleHandleW(nullptr);
-  const HRSRC found = ::FindResourceW(module, resourceName, RT_RCDATA);
-  if (!found) return {};
-  const HGLOBAL loaded = ::LoadResource(module, found);
-  const void* data = loaded ? ::LockResource(loaded) : nullptr;
-  if (!data) return {};
-  return std::string(static_cast<const char*>(data), ::SizeofResource(module, found));
-}
 
 TEulaFrame::TEulaFrame(WinControl* parent) : Panel(parent) {
   SetBounds(0, 0, 582, 420);
@@ -113,7 +104,7 @@ void TEulaFrame::TranslationChanged(int) {
 }
 
 void TEulaFrame::LoadLicenseText(const wchar_t* resourceName) {
-  const std::string document = LicenseDocument(resourceName);
+  const std::string document = ProgramResource(resourceName);
   if (!reLicenseAgreement->HandleAllocated()) return;
   StreamSource source{&document, 0};
   EDITSTREAM stream{};

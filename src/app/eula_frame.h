@@ -50,7 +50,4 @@ class TEulaFrame : public Panel {
   TNaloWizardPage* m_WizardPage = nullptr;
 };
 
-// The licence document of that resource name as stored; empty when the program has none.
-std::string LicenseDocument(const wchar_t* resourceName);
-
 }  // namespace nalo

@@ -9,12 +9,16 @@
 #include "analysis/analysis_keys.h"
 #include "analysis/file_manager.h"
 #include "app/afx_tools.h"
+#include "app/main_wizard_style.h"
+#include "app/resources.h"
 #include "app/vista_font_upgrade.h"
 #include "controls/group_box.h"
 #include "core/error.h"
 #include "definitions/definition_file_win.h"
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
+#include "platform/gdi_scope.h"
+#include "ui_logic/palette.h"
 
 namespace nalo {
 
@@ -22,7 +26,6 @@ namespace {
 
 constexpr int kPageWidth = 609;   // page area at design size: client 784 x 561 less the
 constexpr int kPageHeight = 449;  // step list, title band and button bar
-constexpr TColor kDefinitionUnknownColor = 0x0000FF;  // red
 constexpr int kCheckDrive = 0;
 constexpr int kCheckQuickSearch = 1;
 constexpr int kCheckFeature = 2;
@@ -38,17 +41,6 @@ std::wstring OwnExePath() {
     }
     path.resize(path.size() * 2);
   }
-}
-
-// The embedded step-list picture (PNG); empty when the resource is missing.
-std::string ResourceBytes(const wchar_t* name) {
-  const HMODULE module = ::GetModuleHandleW(nullptr);
-  const HRSRC found = ::FindResourceW(module, name, RT_RCDATA);
-  if (!found) return {};
-  const HGLOBAL loaded = ::LoadResource(module, found);
-  const void* data = loaded ? ::LockResource(loaded) : nullptr;
-  if (!data) return {};
-  return std::string(static_cast<const char*>(data), ::SizeofResource(module, found));
 }
 
 // What the user typed into an edit (its window text, not the caption set in code).
@@ -90,7 +82,7 @@ void TWaitIndicator::Paint(HDC dc) {
     const int fade = (level - 90) * 200 / 165;
     DcState state(dc);
     ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-    ScopedGdiSelection brush(dc, ::CreateSolidBrush(RGB(218, 21 + fade, 24 + fade)));
+    ScopedGdiSelection brush(dc, ::CreateSolidBrush(RGB(RedOf(kClNaloRed), GreenOf(kClNaloRed) + fade, BlueOf(kClNaloRed) + fade)));
     ::Ellipse(dc, x - dot, y - dot, x + dot + 1, y + dot + 1);
   }
 }
@@ -154,57 +146,12 @@ void TMainForm::BuildControls() {
 
 void TMainForm::BuildWizard() {
   wWizard = New<TNaloWizard>(*this, this);
+  ApplyMainWizardStyle(*wWizard);
   TNaloWizardStepsSettings& steps = wWizard->Steps();
-  steps.SetItemHeight(56);
-  steps.SetItemEffectHeight(56);
-  steps.SetStartX(15);
-  steps.SetPaintStyle(pspsAdvanced);
-  const std::string png = ResourceBytes(L"STEPS_BACKGROUND");
+  const std::string png = ProgramResource(L"STEPS_BACKGROUND");
   if (png.empty() || !steps.BackgroundImage().LoadFromMemory(png.data(), png.size())) steps.BackgroundImage().Clear();
-  steps.SetBackgroundColor(263231);
-  steps.SetBackgroundImageStyle(pbisBottomHorizontal);
-  steps.SetColor(kClBlack);
-  steps.SetActiveColor(1578458);
-  steps.SetDeactiveColor(14606073);
-  for (Font* f : {&steps.ActiveFont(), &steps.DeactiveFont()}) {
-    f->SetName(L"Segoe UI");
-    f->SetHeight(-13);
-    f->SetColor(kClWhite);
-  }
-  steps.ActiveFont().SetStyle(fsBold);
-  steps.SetWidth(175);
-  wWizard->Title().TitleFont().SetName(L"Segoe UI");
-  wWizard->Title().TitleFont().SetHeight(-19);
-  wWizard->Title().TitleFont().SetStyle(fsBold);
-  wWizard->Title().TitleFont().SetColor(1578458);
-  wWizard->Title().SubtitleFont().SetName(L"Segoe UI");
-  wWizard->Title().SubtitleFont().SetHeight(-12);
-  wWizard->Title().SubtitleFont().SetColor(kClBlack);
-  wWizard->Title().SetSubtitleTopMargin(4);
-  wWizard->SetButtonsWithMargins(true);
-  wWizard->SetButtonsMarginRight(15);
-  wWizard->SetButtonsHeight(55);
-  const wchar_t* captions[] = {L"&Start", L"< &Back", L"&Next >", L"&Finish", L"&Close", L"&Help"};
-  for (int k = bkStart; k <= bkHelp; ++k) {
-    wWizard->Button(k).SetCaption(captions[k]);
-    wWizard->Button(k).SetWidth(75);
-    wWizard->Button(k).SetHeight(27);
-  }
-  wWizard->ButtonBack().SetMarginLeft(10);
-  wWizard->ButtonNext().SetMarginRight(10);
-  for (int i = 0; i < kMainPageCount; ++i) {
-    const MainPageSpec& spec = kMainPages[static_cast<size_t>(i)];
-    TNaloWizardPage* page = wWizard->AddPage();
-    page->SetCaption(spec.caption);
-    page->SetTitle(spec.title);
-    page->SetSubTitle(spec.subTitle);
-    page->SetVisibleButtons(spec.visible);
-    page->SetEnabledButtons(spec.enabled);
-    page->SetBounds(0, 0, kPageWidth, kPageHeight);
-    pages_[static_cast<size_t>(i)] = page;
-  }
-  pages_[wpEULA]->SetVisibleInSteps(false);
-  pages_[wpWelcome]->SetColor(kClWhite);
+  pages_ = AddMainPages(*wWizard);
+  for (TNaloWizardPage* page : pages_) page->SetBounds(0, 0, kPageWidth, kPageHeight);
 
   wWizard->OnPageChanging = [this](TNaloWizard&, TNaloWizardPage*& toPage) { OnActivePageChanging(toPage); };
   wWizard->OnPageChanged = [this](TNaloWizard&) { OnActivePageChanged(); };
@@ -432,7 +379,7 @@ void TMainForm::ShowVersionInfo() {
     if (!m_DefData->FileDate.empty()) text += L" - " + m_DefData->FileDate;
     lbDefinitionVersion->SetCaption(text);
   } else {
-    lbDefinitionVersion->GetFont().SetColor(kDefinitionUnknownColor);
+    lbDefinitionVersion->GetFont().SetColor(kClRed);
     lbDefinitionVersion->SetCaption(L"Version Unknown");
   }
 }

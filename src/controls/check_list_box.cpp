@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi_scope.h"
 #include "ui_logic/geometry.h"
 
 namespace nalo {
@@ -121,6 +122,7 @@ bool CheckListBox::DrawItem(const DRAWITEMSTRUCT& dis) {
   if (static_cast<int>(dis.itemID) < 0 || static_cast<int>(dis.itemID) >= Count()) return true;
   const Item& item = items_[dis.itemID];
   const HDC dc = dis.hDC;
+  DcState saved(dc);
   const bool selected = (dis.itemState & ODS_SELECTED) != 0;
   const bool disabled = !Enabled();
   ::FillRect(dc, &dis.rcItem, ::GetSysColorBrush(selected && !disabled ? COLOR_HIGHLIGHT : COLOR_WINDOW));

@@ -1,6 +1,7 @@
 #include "controls/group_box.h"
 
 #include "controls/graphics.h"
+#include "platform/gdi_scope.h"
 
 namespace nalo {
 

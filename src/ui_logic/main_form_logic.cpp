@@ -7,13 +7,7 @@ namespace nalo {
 
 namespace {
 
-constexpr TNaloWizardButtonSet Set(std::initializer_list<TNaloWizardButtonKind> kinds) {
-  TNaloWizardButtonSet set = 0;
-  for (TNaloWizardButtonKind k : kinds) set |= ButtonBit(k);
-  return set;
-}
-
-constexpr TNaloWizardButtonSet kBackNextCancel = Set({bkBack, bkNext, bkCancel});
+constexpr TNaloWizardButtonSet kBackNextCancel = ButtonSetOf({bkBack, bkNext, bkCancel});
 
 // Larger than any desktop a stored value could sensibly describe.
 constexpr int kMaxStoredSize = 1 << 16;
@@ -21,9 +15,9 @@ constexpr int kMaxStoredSize = 1 << 16;
 }  // namespace
 
 const std::array<MainPageSpec, kMainPageCount> kMainPages = {{
-    {L"0. EULA", L"End User License Agreement", L"Please read our End User License Agreement.", Set({bkCancel}),
-     Set({bkNext, bkCancel})},
-    {L"1. Welcome", L"Welcome", L"Welcome to the NALO System Information utility.", Set({bkNext, bkCancel}),
+    {L"0. EULA", L"End User License Agreement", L"Please read our End User License Agreement.", ButtonSetOf({bkCancel}),
+     ButtonSetOf({bkNext, bkCancel})},
+    {L"1. Welcome", L"Welcome", L"Welcome to the NALO System Information utility.", ButtonSetOf({bkNext, bkCancel}),
      kBackNextCancel},
     {L"2. Select Features", L"Select Features", L"Please select the features you would like to search for.",
      kBackNextCancel, kBackNextCancel},
@@ -32,8 +26,8 @@ const std::array<MainPageSpec, kMainPageCount> kMainPages = {{
     {L"4. System Analysis", L"System Analysis", L"System analysis is being performed.", kBackNextCancel,
      kBackNextCancel},
     {L"5. Summary", L"Summary", L"Shows the summary of the last system analysis.", kBackNextCancel, kBackNextCancel},
-    {L"6. Finished", L"Finished", L"System anaylsis is finished.", Set({bkBack, bkNext, bkFinish}),
-     Set({bkBack, bkNext, bkFinish})},
+    {L"6. Finished", L"Finished", L"System anaylsis is finished.", ButtonSetOf({bkBack, bkNext, bkFinish}),
+     ButtonSetOf({bkBack, bkNext, bkFinish})},
 }};
 
 const std::array<FeatureText, 5> kFeatureTexts = {{

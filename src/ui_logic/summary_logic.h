@@ -10,15 +10,16 @@
 #include "definitions/definition_data.h"
 #include "sysinfo/windows_generation.h"
 #include "ui_logic/geometry.h"
+#include "ui_logic/palette.h"
 #include "utils/column_compare.h"
 
 namespace nalo {
 
 // Status colours.
-inline constexpr TColor kStatusColorNegative = 1578458;  // outdated or invalid (218, 21, 24)
-inline constexpr TColor kStatusColorPositive = 1608971;  // newer than the latest (11, 141, 24)
-inline constexpr TColor kStatusColorNeutral = 7956314;   // identical or no verdict (90, 103, 121)
-inline constexpr TColor kInfoResetColor = 5978398;       // info text after a reset (30, 57, 91)
+inline constexpr TColor kStatusColorNegative = kClNaloRed;    // outdated or invalid
+inline constexpr TColor kStatusColorPositive = kClOkGreen;    // newer than the latest
+inline constexpr TColor kStatusColorNeutral = kClNaloSlate;   // identical or no verdict
+inline constexpr TColor kInfoResetColor = kClNaloNavy;        // info text after a reset
 
 // Columns of the files list (without the hash column).
 inline constexpr int kFileColumnCount = 10;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_keys.h"
 #include "report/analysis_reader.h"
@@ -19,15 +20,9 @@ namespace {
 
 using test::RemoteWizard;
 
-std::wstring ProgramPath() {
-  std::string path = NALO_PROGRAM_EXE;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  std::wstring wide(path.begin(), path.end());
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
+std::wstring ProgramPath() { return test::WinePathOf(NALO_PROGRAM_EXE); }
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 class MainFormProgramTest : public ::testing::Test {
  protected:
@@ -50,14 +45,14 @@ class MainFormProgramTest : public ::testing::Test {
   void ChooseDriveN(RemoteWizard& wizard) {
     const HWND quick = wizard.FindOnPage(L"Button");
     ASSERT_NE(quick, nullptr);
-    EXPECT_EQ(wizard.Text(quick).rfind(L"Quick analysis (", 0), 0u);
+    EXPECT_EQ(StartsWith(wizard.Text(quick), L"Quick analysis ("), true);
     wizard.SetCheck(quick, false);
     const HWND drives = wizard.FindOnPage(L"ListBox");
     ASSERT_NE(drives, nullptr);
     ASSERT_TRUE(::IsWindowEnabled(drives));
     int driveN = -1;
     for (int i = 0; i < wizard.ListCount(drives); ++i) {
-      if (wizard.ListText(drives, i).rfind(L"N:", 0) == 0) driveN = i;
+      if (StartsWith(wizard.ListText(drives, i), L"N:")) driveN = i;
       if (wizard.ListChecked(drives, i)) wizard.ClickListCheck(drives, i);
     }
     ASSERT_GE(driveN, 0) << "drive N: is not offered";
@@ -101,7 +96,7 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   EXPECT_NE(wizard.Find(L"Static", L"Version 2.0.0.001"), nullptr);
   bool definitionShown = false;  // the version, then the file date in the user's format
   for (int i = 0; HWND label = wizard.FindOnPage(L"Static", i); ++i) {
-    if (wizard.Text(label).rfind(L"Version 2.0.0.005 - ", 0) == 0) definitionShown = true;
+    if (StartsWith(wizard.Text(label), L"Version 2.0.0.005 - ")) definitionShown = true;
   }
   EXPECT_TRUE(definitionShown);
   EXPECT_FALSE(wizard.ButtonEnabled(L"< &Back"));
@@ -129,7 +124,7 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   ASSERT_NE(memo, nullptr);
   ASSERT_TRUE(wizard.WaitForText(memo, L"System analysis finished successfully.", 180000)) << "memo: " << "";
   const std::wstring lines = wizard.Text(memo);
-  EXPECT_EQ(lines.rfind(L"System analysis started...", 0), 0u);
+  EXPECT_TRUE(StartsWith(lines, L"System analysis started..."));
   for (const test::DemoFile& file : test::DemoFiles()) {
     EXPECT_NE(lines.find(L"File '" + root_ + file.relativePath + L"' found"), std::wstring::npos);
   }

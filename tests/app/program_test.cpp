@@ -77,15 +77,7 @@ TEST(RunProgram, RefusalBeforeVistaShowsTheTextOnly) {
 }
 
 // The path CMake gives, as Wine sees a Linux path: on drive Z:.
-std::wstring ProgramPath() {
-  std::string path = NALO_PROGRAM_EXE;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  std::wstring wide(path.begin(), path.end());
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
+std::wstring ProgramPath() { return test::WinePathOf(NALO_PROGRAM_EXE); }
 
 TEST(Program, ShowsItsWindowWithVersionAndEndsWithZero) {
   test::ResetProgramSettings(true);

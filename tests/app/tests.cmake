@@ -19,6 +19,8 @@ nalo_test_in_win32_prefix(app.program_test)
 nalo_test_in_win32_prefix(app.main_form_test)
 # The window made in the test process finds the shipped definition beside the test program.
 if(TARGET app.main_form_dpi_test)
+  # It sets the screen's pixels per inch, which every program started meanwhile would see.
+  set_tests_properties(app.main_form_dpi_test PROPERTIES RUN_SERIAL TRUE)
   add_custom_command(TARGET app.main_form_dpi_test POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/app/res/Data.def
             $<TARGET_FILE_DIR:app.main_form_dpi_test>/Data.def

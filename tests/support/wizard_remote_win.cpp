@@ -1,5 +1,7 @@
 #include "wizard_remote_win.h"
 
+#include "platform/gdi_scope.h"
+
 #include <cstdint>
 
 namespace nalo::test {
@@ -250,8 +252,8 @@ bool RemoteWizard::SaveScreenshotOf(HWND window, const std::wstring& bmpPath) {
   if (!::GetWindowRect(window, &r)) return false;
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return false;
-  const HDC screen = ::GetDC(nullptr);
-  UniqueDc memory(::CreateCompatibleDC(screen));
+  const WindowDc screen(nullptr);
+  UniqueDc memory(::CreateCompatibleDC(screen.get()));
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -259,16 +261,13 @@ bool RemoteWizard::SaveScreenshotOf(HWND window, const std::wstring& bmpPath) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   void* bits = nullptr;
-  UniqueGdiObject bitmap(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  bool ok = false;
-  if (bitmap && bits) {
-    const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-    ok = ::BitBlt(memory.get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY) != FALSE;
+  UniqueGdiObject bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return false;
+  {
+    SelectedObject selected(memory.get(), bitmap.get());
+    if (!::BitBlt(memory.get(), 0, 0, width, height, screen.get(), r.left, r.top, SRCCOPY)) return false;
     ::GdiFlush();
-    ::SelectObject(memory.get(), old);
   }
-  ::ReleaseDC(nullptr, screen);
-  if (!ok) return false;
   const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
   const uint32_t imageBytes = stride * static_cast<uint32_t>(height);
   BITMAPFILEHEADER file{};
@@ -282,6 +281,16 @@ bool RemoteWizard::SaveScreenshotOf(HWND window, const std::wstring& bmpPath) {
   return ::WriteFile(out.get(), &file, sizeof(file), &written, nullptr) &&
          ::WriteFile(out.get(), &info.bmiHeader, sizeof(info.bmiHeader), &written, nullptr) &&
          ::WriteFile(out.get(), bits, imageBytes, &written, nullptr);
+}
+
+std::wstring WinePathOf(const char* linuxPath) {
+  std::string path = linuxPath;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  std::wstring wide(path.begin(), path.end());
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
 }
 
 void RemoveProgramSettings() {

@@ -76,6 +76,9 @@ class RemoteWizard {
   HWND window_ = nullptr;
 };
 
+// A path CMake gives, as Wine sees a Linux path: on drive Z:, with backslashes.
+std::wstring WinePathOf(const char* linuxPath);
+
 // The pages' captions in page order.
 extern const wchar_t* const kPageCaptions[7];
 

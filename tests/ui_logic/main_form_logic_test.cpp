@@ -5,12 +5,6 @@
 namespace nalo {
 namespace {
 
-constexpr TNaloWizardButtonSet Set(std::initializer_list<TNaloWizardButtonKind> kinds) {
-  TNaloWizardButtonSet set = 0;
-  for (TNaloWizardButtonKind k : kinds) set |= ButtonBit(k);
-  return set;
-}
-
 TEST(MainPages, TableOfCaptionsTitlesAndButtons) {
   struct Row {
     TMainPage page;
@@ -18,16 +12,16 @@ TEST(MainPages, TableOfCaptionsTitlesAndButtons) {
     const wchar_t* title;
     TNaloWizardButtonSet enabled, visible;
   } rows[] = {
-      {wpEULA, L"0. EULA", L"End User License Agreement", Set({bkCancel}), Set({bkNext, bkCancel})},
-      {wpWelcome, L"1. Welcome", L"Welcome", Set({bkNext, bkCancel}), Set({bkBack, bkNext, bkCancel})},
-      {wpSelectFeatures, L"2. Select Features", L"Select Features", Set({bkBack, bkNext, bkCancel}),
-       Set({bkBack, bkNext, bkCancel})},
-      {wpSelectDrive, L"3. Select Drives", L"Select Drives", Set({bkBack, bkNext, bkCancel}),
-       Set({bkBack, bkNext, bkCancel})},
-      {wpSystemAnalyse, L"4. System Analysis", L"System Analysis", Set({bkBack, bkNext, bkCancel}),
-       Set({bkBack, bkNext, bkCancel})},
-      {wpSummary, L"5. Summary", L"Summary", Set({bkBack, bkNext, bkCancel}), Set({bkBack, bkNext, bkCancel})},
-      {wpFinish, L"6. Finished", L"Finished", Set({bkBack, bkNext, bkFinish}), Set({bkBack, bkNext, bkFinish})},
+      {wpEULA, L"0. EULA", L"End User License Agreement", ButtonSetOf({bkCancel}), ButtonSetOf({bkNext, bkCancel})},
+      {wpWelcome, L"1. Welcome", L"Welcome", ButtonSetOf({bkNext, bkCancel}), ButtonSetOf({bkBack, bkNext, bkCancel})},
+      {wpSelectFeatures, L"2. Select Features", L"Select Features", ButtonSetOf({bkBack, bkNext, bkCancel}),
+       ButtonSetOf({bkBack, bkNext, bkCancel})},
+      {wpSelectDrive, L"3. Select Drives", L"Select Drives", ButtonSetOf({bkBack, bkNext, bkCancel}),
+       ButtonSetOf({bkBack, bkNext, bkCancel})},
+      {wpSystemAnalyse, L"4. System Analysis", L"System Analysis", ButtonSetOf({bkBack, bkNext, bkCancel}),
+       ButtonSetOf({bkBack, bkNext, bkCancel})},
+      {wpSummary, L"5. Summary", L"Summary", ButtonSetOf({bkBack, bkNext, bkCancel}), ButtonSetOf({bkBack, bkNext, bkCancel})},
+      {wpFinish, L"6. Finished", L"Finished", ButtonSetOf({bkBack, bkNext, bkFinish}), ButtonSetOf({bkBack, bkNext, bkFinish})},
   };
   for (const Row& row : rows) {
     const MainPageSpec& spec = kMainPages[row.page];
