@@ -282,30 +282,41 @@ TEST_F(AnalyseStepsTest, FindsOutsideTheirStepAreIgnored) {
   EXPECT_TRUE(lines_.empty());
 }
 
+// Keys in HKEY_LOCAL_MACHINE that the shipped definition looks for (the settings live in
+// HKEY_CURRENT_USER, which other tests remove at any time).
 TEST_F(AnalyseStepsTest, ShippedDefinitionFindsItsRegistryEntries) {
   std::wstring message;
   ASSERT_TRUE(LoadDefinitionFile(Utf8ToWide(test::ExecutableDir()) + L"Data.def", definition_, message))
       << WideToUtf8(message);
-  test::ScratchKey configurator(HKEY_CURRENT_USER, L"Software\\Nalowerk\\LINovi Configurator");
-  const DWORD port = 3;
-  ASSERT_TRUE(configurator.SetText(L"", L"InstallPath", L"C:\\Program Files\\Nalowerk\\LINovi"));
-  ASSERT_TRUE(configurator.Set(L"", L"ComPort", REG_DWORD, &port, 4));
+  const std::wstring nw = L"SOFTWARE\\Nalowerk\\NwSteps-" + Unique();  // a key named Nw...
+  const std::wstring canovi = L"SOFTWARE\\Nalowerk\\Canovi2";         // every value of it
+  const std::wstring value = L"Steps" + Unique();
+  {
+    test::ScratchKey key(HKEY_LOCAL_MACHINE, nw);
+    test::ScratchKey values(HKEY_LOCAL_MACHINE, canovi);
+    ASSERT_TRUE(key.ok() && values.ok());
+    ASSERT_TRUE(values.SetText(L"", value, L"nwcan 1.0"));
 
-  Create({sfDrivers, sfRegistry});
-  RunToEnd();
+    Create({sfDrivers, sfRegistry});
+    RunToEnd();
+  }
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Nalowerk");  // only when nothing else is left in it
   EXPECT_TRUE(success_);
   const std::vector<Line> infos = LinesOf({ptInformation, ptStopped});
   EXPECT_EQ(infos, (std::vector<Line>{{ptInformation, L"Searching for device drivers...", L""},
                                       {ptInformation, L"Searching in registry...", L""},
                                       {ptStopped, L"System analysis finished successfully.", L""}}));
+  // A 32-bit process on 64-bit Windows finds its keys below WOW6432Node.
+  const auto where = [](const std::wstring& path) {
+    return L"HKEY_LOCAL_MACHINE\\" + (IsWow64() ? L"Software\\WOW6432Node\\" + path.substr(9) : path);
+  };
   const std::vector<Line> finds = LinesOf({ptRegistryKeyFound, ptRegistryKeyValueFound});
-  const std::wstring lin = L"HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator\\";
-  EXPECT_NE(std::find(finds.begin(), finds.end(), Line{ptRegistryKeyFound, L"HKEY_CURRENT_USER\\Software\\Nalowerk", L""}),
-            finds.end())
+  EXPECT_NE(std::find(finds.begin(), finds.end(), Line{ptRegistryKeyFound, where(nw), L""}), finds.end())
       << Show(lines_);
-  EXPECT_NE(std::find(finds.begin(), finds.end(), Line{ptRegistryKeyValueFound, L"InstallPath", lin}), finds.end());
-  EXPECT_NE(std::find(finds.begin(), finds.end(), Line{ptRegistryKeyValueFound, L"ComPort", lin}), finds.end());
-  // 18 registry entries, each announced once by its root and key.
+  EXPECT_NE(std::find(finds.begin(), finds.end(), Line{ptRegistryKeyValueFound, value, where(canovi + L"\\")}),
+            finds.end());
+  // 18 registry entries, each announced once by its root and key; on 64-bit Windows the
+  // HKEY_LOCAL_MACHINE\SOFTWARE ones are searched in both views under that one line.
   EXPECT_EQ(LinesOf({ptScanRegistry}).size(), 18u);
 }
 

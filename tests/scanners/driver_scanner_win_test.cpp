@@ -19,6 +19,7 @@
 #include "platform/setup_inf.h"
 #include "platform/wow64_fs.h"
 #include "support/placed_files_win.h"
+#include "support/scratch_dir.h"
 
 namespace nalo {
 namespace {
@@ -158,27 +159,32 @@ TEST_F(DriverScannerWinTest, DeliveredNamesCopiesSystemFilesAndDecoys) {
   }
 }
 
+// In a folder of their own: other tests' driver steps read the prefix's INF folder at the same
+// time, and a file setupapi holds open there could not be removed.
 TEST_F(DriverScannerWinTest, EmptyBinaryAndLargeInfFilesAreSkipped) {
+  test::ScratchDir folder("nalo-inf");
   const std::wstring empty = Name(L"nwempty", L".inf"), binary = Name(L"nwbinary", L".inf");
   const std::wstring large = Name(L"nwlarge", L".inf");
-  ASSERT_TRUE(placed_.Place(inf_ + empty));
-  std::vector<uint8_t> noise(70000);
-  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 7919u) >> 3);
-  ASSERT_TRUE(placed_.Place(inf_ + binary, noise));
+  folder.Write(empty, std::string_view());
+  std::string noise(70000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u) >> 3);
+  folder.Write(binary, noise);
   // 24 MB of lines without a [Version] section, then one.
   std::string big;
   big.reserve(24u << 20);
   while (big.size() < (24u << 20)) big += "; filler line of a very large INF file that setup has to read through\r\n";
   big += "[Version]\r\nSignature=\"$Windows NT$\"\r\n";
-  ASSERT_TRUE(placed_.Place(inf_ + large, Bytes(big)));
+  folder.Write(large, big);
 
   TDriverScanner scanner(nullptr, IsWow64(), true);
+  scanner.SetInfFolder(folder.Folder());
   // Definition drivers that would match whatever current name setup answers.
   scanner.Add(L"Empty", L"none1.sys", empty);
   scanner.Add(L"Binary", L"none2.sys", binary);
   scanner.Add(L"Large", L"none3.sys", large);
   const std::vector<Find> finds = RunScanner(scanner);
   // Whatever setup makes of them, nothing crashes or hangs, and anything reported is sound.
+  EXPECT_EQ(proceeds_.size(), 3u);
   for (const Find& f : finds) {
     EXPECT_FALSE(f.found);
     EXPECT_TRUE(SameText(f.inf, ExtractFileNamePart(f.oem)));

@@ -15,8 +15,16 @@ bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
 }
 
 PlacedFiles::~PlacedFiles() {
+  for (const std::wstring& f : files_) Remove(f);
+}
+
+bool PlacedFiles::Remove(const std::wstring& path) {
   NativeFileSystem native;
-  for (const std::wstring& f : files_) ::DeleteFileW(f.c_str());
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (::DeleteFileW(path.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    ::Sleep(50);
+  }
+  return false;
 }
 
 bool PlacedFiles::Place(const std::wstring& path, const std::vector<uint8_t>& bytes) {

@@ -43,6 +43,9 @@ class PlacedFiles {
 
   // False when the file exists already (it is not ours then) or cannot be written.
   bool Place(const std::wstring& path, const std::vector<uint8_t>& bytes = {});
+  // Removes a placed file now. Another test's driver step may hold an INF file open for a
+  // moment: tries again for up to two seconds.
+  static bool Remove(const std::wstring& path);
 
  private:
   std::vector<std::wstring> files_;
