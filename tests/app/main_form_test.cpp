@@ -115,7 +115,14 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   EXPECT_FALSE(wizard.ButtonEnabled(L"&Next >"));
   wizard.ClickListCheck(features, 0);
   EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
-  ASSERT_TRUE(wizard.PressButton(L"&Next >"));
+  // Escape does nothing; Enter presses the default button, Next.
+  ::PostMessageW(features, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessageW(features, WM_KEYUP, VK_ESCAPE, 0);
+  ::Sleep(500);
+  EXPECT_TRUE(wizard.Running());
+  EXPECT_EQ(wizard.ActivePage(), L"2. Select Features");
+  ::PostMessageW(features, WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessageW(features, WM_KEYUP, VK_RETURN, 0);
 
   ASSERT_TRUE(wizard.WaitForPage(L"3. Select Drives"));
   ChooseDriveN(wizard);
