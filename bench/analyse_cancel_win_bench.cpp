@@ -119,7 +119,7 @@ class Run {
   void StopNow() {
     if (countThreads_) threadsWhileRunning_ = ThreadCount();
     stopped_ = Now();
-    analyse_->Stop();
+    if (!analyse_->Stop()) std::abort();
   }
 
   // The owner's message loop until OnFinished; false after kHangMs without any notification.
@@ -179,7 +179,7 @@ int wmain() {
     run.stopAfterFolders_ = 100 + 50 * i;
     run.countThreads_ = i == 0;
     const double started = Now();
-    run.analyse_->Start();
+    if (!run.analyse_->Start()) std::abort();
     if (!run.WaitForFinish() || run.success_ || run.stopped_ < 0) {
       std::printf("(a) run %d: no cancelled finish, %lu ms without a notification\n", i, kHangMs);
       std::fflush(stdout);
@@ -208,7 +208,7 @@ int wmain() {
       case 3: run.stopAfterFolders_ = 10; break;
       default: break;
     }
-    run.analyse_->Start();
+    if (!run.analyse_->Start()) std::abort();
     if (i % 4 == 0) run.StopNow();
     if (run.WaitForFinish() && !run.success_) return true;
     std::printf("(b) cycle %d: no cancelled finish, %lu ms without a notification\n", i, kHangMs);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -187,7 +188,9 @@ double RunEmptyHandovers(long count) {
   const double t0 = Now();
   std::thread worker([&] {
     const std::function<void()> nothing = [] {};
-    for (long i = 0; i < count; ++i) handover.Invoke(nothing);
+    for (long i = 0; i < count; ++i) {
+      if (!handover.Invoke(nothing)) std::abort();
+    }
     ::PostThreadMessageW(owner, WM_QUIT, 0, 0);
   });
   MSG msg;
@@ -271,10 +274,10 @@ int wmain(int argc, wchar_t** argv) {
     UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     engine.SetOnFinish([&](TCustomScanner*) { ::SetEvent(done.get()); });
     t0 = Now();
-    engine.Start();
+    if (!engine.Start()) std::abort();
     ::WaitForSingleObject(done.get(), INFINITE);
     engineOnly = std::min(engineOnly, Now() - t0);
-    engine.Stop();
+    static_cast<void>(engine.Stop());  // it has finished: only the thread is collected
   }
   RunFileStep(definition, root, &peakSampled);  // once more, untimed, for the working set
   PROCESS_MEMORY_COUNTERS after = {};

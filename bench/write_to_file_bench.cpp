@@ -133,7 +133,7 @@ int main() {
     }));
     buildTimes.push_back(Milliseconds([&] {
       pugi::xml_document scratch;
-      TFileManager::BuildDocument(scratch, writer, TFileVersion(1.4), appVersion, defVersion, L"x");
+      if (!TFileManager::BuildDocument(scratch, writer, TFileVersion(1.4), appVersion, defVersion, L"x")) std::abort();
     }));
   }
   std::error_code ignored;

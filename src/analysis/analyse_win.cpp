@@ -45,6 +45,7 @@ bool TAnalyse::Start() {
   if (FSettings->Features().bits == 0) return false;
   if (handoverDepth_ == 0) retired_.clear();
   FfCanceled = false;
+  handoverFailed_.store(false);
   FSummary->Clear();
   FeCurrentStep.store(psInitialize);
   FeLastStep = psInitialize;
@@ -73,7 +74,7 @@ void TAnalyse::SafeCall(const std::function<void()>& Method) {
     Method();
     return;
   }
-  handover_->Invoke([this, &Method] {
+  const bool done = handover_->Invoke([this, &Method] {
     ++handoverDepth_;
     try {
       Method();
@@ -83,6 +84,13 @@ void TAnalyse::SafeCall(const std::function<void()>& Method) {
     }
     --handoverDepth_;
   });
+  if (done) return;
+  // The owner did not complete the call (it raised, or the hand-over window is gone): the
+  // run cannot go on as if it had, so the scanner stops at its next check and the run ends
+  // as not completed.
+  handoverFailed_.store(true);
+  TProcessStatus scanning = psScanning;
+  FeStatus.compare_exchange_strong(scanning, psCanceling);
 }
 
 void TAnalyse::Retire(std::unique_ptr<TScanner>& scanner) {
@@ -151,7 +159,13 @@ void TAnalyse::RunStep() {
   switch (FeCurrentStep.load()) {
     case psFiles:
       DoProcess(ptInformation, L"Searching for files...");
-      if (FFileScanner) FFileScanner->Start();
+      if (!FFileScanner || !FFileScanner->Start()) {
+        // No scanner thread: nothing will finish the step, so the run ends here.
+        FfCanceled = true;
+        FeStatus.store(psIdle);
+        FeCurrentStep.store(psFinalizeFailed);
+        NextStep();
+      }
       break;
     case psFinished:
       if (OnFinished) OnFinished(!FfCanceled);
@@ -168,7 +182,7 @@ void TAnalyse::StepFinished(TCustomScanner*) {
     case psCanceling:
       FfCanceled = true;
       FeStatus.store(psIdle);
-      DoProcess(ptStopped, L"System analysis cancelled by the user.");
+      if (!handoverFailed_.load()) DoProcess(ptStopped, L"System analysis cancelled by the user.");
       FeCurrentStep.store(psFinalizeFailed);
       SafeCall([this] { NextStep(); });
       break;

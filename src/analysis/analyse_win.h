@@ -53,8 +53,8 @@ class TAnalyse final : public IAnalysisWriter {
   TAnalyse& operator=(const TAnalyse&) = delete;
 
   // Owner thread. False when no feature is selected.
-  bool Start();
-  bool Stop();
+  [[nodiscard]] bool Start();
+  [[nodiscard]] bool Stop();
   // Ignored unless idle.
   void UpdateDefinition(TDefinitionData* Definition);
   const TDefinitionData* Definition() const { return FDefinition; }
@@ -80,9 +80,11 @@ class TAnalyse final : public IAnalysisWriter {
 
   // The settings element with the last step and the cancel flag, then the result sections of
   // the selected features and the advanced data. False when root is none or a part failed.
-  bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) override;
+  [[nodiscard]] bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) override;
 
-  // Runs Method on the owner thread and returns when it is done (at once on the owner).
+  // Runs Method on the owner thread and returns when it is done (at once on the owner, where
+  // an exception of Method reaches the caller). From a scanner thread, a call that raised or
+  // could not be handed over ends the run as not completed, as a cancel does.
   void SafeCall(const std::function<void()>& Method);
 
   // The file step's find handler and its company filter; scanner thread.
@@ -113,6 +115,7 @@ class TAnalyse final : public IAnalysisWriter {
   std::unique_ptr<TSummary> FSummary;
   TProcessStep FeLastStep = psInitialize;
   bool FfCanceled = false;
+  std::atomic<bool> handoverFailed_{false};  // a scanner's call to the owner failed this run
   std::unique_ptr<TScanner> FFileScanner;
   std::unique_ptr<TScanner> FDriverScanner;
   std::unique_ptr<TScanner> FProductScanner;

@@ -22,7 +22,7 @@ class IAnalysisWriter {
  public:
   virtual ~IAnalysisWriter() = default;
   // False when root is none or any part could not be written.
-  virtual bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) = 0;
+  [[nodiscard]] virtual bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) = 0;
 };
 
 // True when name matches the XML 1.0 Name production (pugixml accepts any element name).
@@ -31,18 +31,18 @@ bool IsValidXmlName(std::wstring_view name);
 std::wstring XmlElementName(std::wstring_view name);
 
 // The result sections, each false when root is none or an element cannot be formed.
-bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion);
-bool WriteDriversSection(pugi::xml_node root, const TSummary& summary);
+[[nodiscard]] bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion);
+[[nodiscard]] bool WriteDriversSection(pugi::xml_node root, const TSummary& summary);
 // Sorts every product's files first, as the views do.
-bool WriteProductsSection(pugi::xml_node root, TSummary& summary);
-bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary);
-bool WriteSystemSection(pugi::xml_node root, const TSummary& summary);
+[[nodiscard]] bool WriteProductsSection(pugi::xml_node root, TSummary& summary);
+[[nodiscard]] bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary);
+[[nodiscard]] bool WriteSystemSection(pugi::xml_node root, const TSummary& summary);
 // Appends the CDATA section when the summary holds an advanced-data record; true otherwise.
-bool WriteAdvancedDataSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion,
+[[nodiscard]] bool WriteAdvancedDataSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion,
                               std::string_view passPhrase);
 // The sections of the selected features in file order, then the advanced data. Every
 // section is written even after one failed; the answer is false then.
-bool WriteResultSections(pugi::xml_node root, TSummary& summary, TSearchFeatures features,
+[[nodiscard]] bool WriteResultSections(pugi::xml_node root, TSummary& summary, TSearchFeatures features,
                          const TFileVersion& formatVersion, std::string_view passPhrase);
 
 // Settings and results of a finished run, as the analysis driver keeps them.
@@ -50,7 +50,7 @@ class TSummaryAnalysisWriter final : public IAnalysisWriter {
  public:
   TSummaryAnalysisWriter(TSummary& summary, const TSettings& settings, TSearchFeatures features,
                          TProcessStep lastStep, bool canceled, std::string advancedDataKey);
-  bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) override;
+  [[nodiscard]] bool WriteToFile(pugi::xml_node root, const TFileVersion& formatVersion) override;
 
  private:
   TSummary& summary_;
@@ -68,16 +68,16 @@ class TFileManager {
   explicit TFileManager(std::wstring checksumKey) : checksumKey_(std::move(checksumKey)) {}
 
   // Writes format version 1.4.
-  bool WriteToFile(const std::wstring& FileName, IAnalysisWriter& Analyse, const TVersion& AppVersion,
+  [[nodiscard]] bool WriteToFile(const std::wstring& FileName, IAnalysisWriter& Analyse, const TVersion& AppVersion,
                    const TVersion& DefVersion) const;
   // False with nothing written when FileName is empty or the document cannot be built; true
   // once saved. The file is written beside the target and moved over it only when complete.
   // Raises NaloError when the file system refuses the save; any earlier file stays then.
-  bool WriteToFile(const std::wstring& FileName, IAnalysisWriter& Analyse, double FormatVersion,
+  [[nodiscard]] bool WriteToFile(const std::wstring& FileName, IAnalysisWriter& Analyse, double FormatVersion,
                    const TVersion& AppVersion, const TVersion& DefVersion) const;
 
   // Fills doc afresh; false when any part failed.
-  static bool BuildDocument(pugi::xml_document& doc, IAnalysisWriter& Analyse, const TFileVersion& FormatVersion,
+  [[nodiscard]] static bool BuildDocument(pugi::xml_document& doc, IAnalysisWriter& Analyse, const TFileVersion& FormatVersion,
                             const TVersion& AppVersion, const TVersion& DefVersion,
                             const std::wstring& ChecksumText);
   // The bytes exactly as saved.

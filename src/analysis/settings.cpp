@@ -119,13 +119,16 @@ TSettings::TSettings(std::wstring regPath, std::unique_ptr<TSettingsSystem> syst
   FDrives = std::make_unique<TLogicalDrives>(system_->FixedDriveTexts(), system_->WindowsDir());
   FsSaveTarget = system_->DocumentsDir();
   FOsPlatform = system_->OSPlatform();
-  Load();
+  // Nothing stored yet (or an unreadable key) leaves the defaults, which is what a first run
+  // needs.
+  static_cast<void>(Load());
 }
 
 TSettings::~TSettings() {
   if (!FfSaveOnDestroy) return;
   try {
-    Save();
+    // A destructor has nobody to tell: a failed save keeps the stored values as they were.
+    static_cast<void>(Save());
   } catch (...) {
     // Saving is best effort and must not leave a destructor.
   }

@@ -90,11 +90,11 @@ class TSettingsSystem {
   virtual TOSPlatform OSPlatform() = 0;
   // Reads the named values of HKEY_CURRENT_USER\keyPath into values (missing ones are left
   // out). False when the key cannot be opened for reading; the key is never created.
-  virtual bool ReadValues(const std::wstring& keyPath, const std::vector<std::wstring>& names,
+  [[nodiscard]] virtual bool ReadValues(const std::wstring& keyPath, const std::vector<std::wstring>& names,
                           std::map<std::wstring, TSettingValue>& values) = 0;
   // Opens or creates HKEY_CURRENT_USER\keyPath and writes the values in order. False when
   // the key cannot be opened or a value cannot be written.
-  virtual bool WriteValues(const std::wstring& keyPath,
+  [[nodiscard]] virtual bool WriteValues(const std::wstring& keyPath,
                            const std::vector<std::pair<std::wstring, TSettingValue>>& values) = 0;
 };
 
@@ -118,9 +118,9 @@ class TSettings {
   // The key below HKEY_CURRENT_USER that holds the values.
   std::wstring AnalyseKeyPath() const { return FsRegPath + L"\\Analyse"; }
   // Reads the stored values over the current ones; false when the key does not open.
-  bool Load();
+  [[nodiscard]] bool Load();
   // Writes all values; false when the key cannot be opened or created.
-  bool Save();
+  [[nodiscard]] bool Save();
   // Changes made from now on are for this run only: the destructor leaves the stored values.
   void KeepStoredValues() { FfSaveOnDestroy = false; }
 

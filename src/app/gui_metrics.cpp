@@ -1,5 +1,6 @@
 #include "app/gui_metrics.h"
 
+#include "platform/gdi_scope.h"
 #include "platform/system_library.h"
 #include "platform/unique_resource.h"
 
@@ -16,9 +17,8 @@ HMODULE User32() {
 }
 
 UINT ScreenDpi() {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
+  const WindowDc screen(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 

@@ -5,15 +5,17 @@
 #include "app/afx_tools.h"
 #include "app/gui_metrics.h"
 #include "app/vista_font_upgrade.h"
+#include "platform/gdi_scope.h"
 #include "platform/os_info.h"
+#include "ui_logic/palette.h"
 #include "versions/version.h"
 
 namespace nalo {
 
 namespace {
 
-constexpr COLORREF kHeaderColor = RGB(255, 255, 255);
-constexpr COLORREF kTitleColor = RGB(218, 21, 24);
+constexpr COLORREF kHeaderColor = kClWhite;
+constexpr COLORREF kTitleColor = kClNaloRed;
 
 HWND CreateChild(HWND parent, const wchar_t* cls, const std::wstring& text, DWORD style, int id) {
   return ::CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -25,7 +27,7 @@ HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(::SendMessageW(window
 // Height of one line of text in the window's font.
 int LineHeight(HWND window) {
   UniqueDc dc(::CreateCompatibleDC(nullptr));
-  if (HFONT font = FontOf(window)) ::SelectObject(dc.get(), font);
+  const SelectedObject font(dc.get(), FontOf(window));
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc.get(), &metrics);
   return metrics.tmHeight;
@@ -39,7 +41,7 @@ std::wstring WindowText(HWND window) {
 
 int TextWidth(HWND window) {
   UniqueDc dc(::CreateCompatibleDC(nullptr));
-  if (HFONT font = FontOf(window)) ::SelectObject(dc.get(), font);
+  const SelectedObject font(dc.get(), FontOf(window));
   const std::wstring text = WindowText(window);
   SIZE size{};
   ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
@@ -94,7 +96,8 @@ std::wstring ProgramVersionText() {
 }
 
 MainWindow::~MainWindow() {
-  if (window_) ::DestroyWindow(window_);
+  // The window's last messages still use the fonts and the brush: it goes first.
+  window_.reset();
 }
 
 bool MainWindow::Create(HINSTANCE instance, int showCommand) {
@@ -117,8 +120,8 @@ bool MainWindow::Create(HINSTANCE instance, int showCommand) {
                                          kMainWindowCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                          CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
   if (!created) return false;
-  ::ShowWindow(window_, showCommand);
-  ::UpdateWindow(window_);
+  ::ShowWindow(window_.get(), showCommand);
+  ::UpdateWindow(window_.get());
   return true;
 }
 
@@ -126,7 +129,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   MainWindow* self = nullptr;
   if (message == WM_NCCREATE) {
     self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
+    self->window_.reset(window);
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   } else {
     self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -147,7 +150,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) ::InvalidateRect(window_, nullptr, TRUE);
+      if (LOWORD(lParam)) ::InvalidateRect(window_.get(), nullptr, TRUE);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(font_);
@@ -169,7 +172,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return MAKELRESULT(IDCANCEL, DC_HASDEFID);
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) {
-        ::PostMessageW(window_, WM_CLOSE, 0, 0);
+        ::PostMessageW(window_.get(), WM_CLOSE, 0, 0);
         return 0;
       }
       break;
@@ -177,16 +180,16 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
-      ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      break;
+      // The window is going by itself: nothing is left for the destructor to destroy.
+      ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+      return ::DefWindowProcW(window_.release(), message, wParam, lParam);
   }
-  return ::DefWindowProcW(window_, message, wParam, lParam);
+  return ::DefWindowProcW(window_.get(), message, wParam, lParam);
 }
 
 void MainWindow::CreateControls() {
   headerBrush_.reset(::CreateSolidBrush(kHeaderColor));
-  messageFont_.reset(CreateMessageFont(window_));
+  messageFont_.reset(CreateMessageFont(window_.get()));
   font_ = static_cast<HFONT>(messageFont_.get());
   LOGFONTW title{};
   if (font_ && ::GetObjectW(font_, sizeof(title), &title) == sizeof(title)) {
@@ -196,35 +199,35 @@ void MainWindow::CreateControls() {
     titleFont_.reset(::CreateFontIndirectW(&title));
   }
 
-  CreateChild(window_, L"STATIC", kMainWindowCaption, SS_LEFT | SS_NOPREFIX, kMainTitleId);
-  CreateChild(window_, L"BUTTON", L"Software Information", BS_GROUPBOX, kMainSoftwareGroupId);
-  CreateChild(window_, L"STATIC", ProgramVersionText(), SS_LEFT | SS_NOPREFIX, kMainVersionId);
-  CreateChild(window_, L"BUTTON", L"System", BS_GROUPBOX, kMainSystemGroupId);
-  CreateChild(window_, L"STATIC", L"Windows generation: " + WindowsGenerationName(GetWindowsGeneration()),
+  CreateChild(window_.get(), L"STATIC", kMainWindowCaption, SS_LEFT | SS_NOPREFIX, kMainTitleId);
+  CreateChild(window_.get(), L"BUTTON", L"Software Information", BS_GROUPBOX, kMainSoftwareGroupId);
+  CreateChild(window_.get(), L"STATIC", ProgramVersionText(), SS_LEFT | SS_NOPREFIX, kMainVersionId);
+  CreateChild(window_.get(), L"BUTTON", L"System", BS_GROUPBOX, kMainSystemGroupId);
+  CreateChild(window_.get(), L"STATIC", L"Windows generation: " + WindowsGenerationName(GetWindowsGeneration()),
               SS_LEFT | SS_NOPREFIX, kMainGenerationId);
-  CreateChild(window_, L"STATIC", OSPlatformLine(), SS_LEFT | SS_NOPREFIX, kMainPlatformId);
-  CreateChild(window_, L"BUTTON", L"&Close", WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL);
+  CreateChild(window_.get(), L"STATIC", OSPlatformLine(), SS_LEFT | SS_NOPREFIX, kMainPlatformId);
+  CreateChild(window_.get(), L"BUTTON", L"&Close", WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL);
 
-  for (HWND child = ::GetWindow(window_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = ::GetWindow(window_.get(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     const bool isTitle = ::GetDlgCtrlID(child) == kMainTitleId && titleFont_;
     ::SendMessageW(child, WM_SETFONT,
                    reinterpret_cast<WPARAM>(isTitle ? titleFont_.get() : static_cast<HGDIOBJ>(font_)), FALSE);
   }
-  if (IsVistaOrLater) ApplyVistaFonts(window_);
+  if (IsVistaOrLater) ApplyVistaFonts(window_.get());
   Layout();
 }
 
 void MainWindow::Layout() {
-  const GuiScale scale(window_);
+  const GuiScale scale(window_.get());
   const int margin = scale(16);
-  const int line = LineHeight(window_) + scale(4);
-  const HWND title = ::GetDlgItem(window_, kMainTitleId);
-  const HWND softwareGroup = ::GetDlgItem(window_, kMainSoftwareGroupId);
-  const HWND version = ::GetDlgItem(window_, kMainVersionId);
-  const HWND systemGroup = ::GetDlgItem(window_, kMainSystemGroupId);
-  const HWND generation = ::GetDlgItem(window_, kMainGenerationId);
-  const HWND platform = ::GetDlgItem(window_, kMainPlatformId);
-  const HWND close = ::GetDlgItem(window_, IDCANCEL);
+  const int line = LineHeight(window_.get()) + scale(4);
+  const HWND title = ::GetDlgItem(window_.get(), kMainTitleId);
+  const HWND softwareGroup = ::GetDlgItem(window_.get(), kMainSoftwareGroupId);
+  const HWND version = ::GetDlgItem(window_.get(), kMainVersionId);
+  const HWND systemGroup = ::GetDlgItem(window_.get(), kMainSystemGroupId);
+  const HWND generation = ::GetDlgItem(window_.get(), kMainGenerationId);
+  const HWND platform = ::GetDlgItem(window_.get(), kMainPlatformId);
+  const HWND close = ::GetDlgItem(window_.get(), IDCANCEL);
 
   int textWidth = scale(360);
   for (HWND label : {title, version, generation, platform}) textWidth = std::max(textWidth, TextWidth(label));
@@ -258,28 +261,28 @@ void MainWindow::Layout() {
   const int clientHeight = y + buttonHeight + margin;
 
   RECT frame{0, 0, clientWidth, clientHeight};
-  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_.get(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(window_.get(), GWL_EXSTYLE)));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   RECT area{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   MONITORINFO info{};
   info.cbSize = sizeof(info);
-  if (::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &info)) area = info.rcWork;
-  ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
+  if (::GetMonitorInfoW(::MonitorFromWindow(window_.get(), MONITOR_DEFAULTTOPRIMARY), &info)) area = info.rcWork;
+  ::SetWindowPos(window_.get(), nullptr, area.left + (area.right - area.left - width) / 2,
                  area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::Paint() {
-  PAINTSTRUCT paint;
-  const HDC dc = ::BeginPaint(window_, &paint);
+  const PaintDc paint(window_.get());
+  const HDC dc = paint.get();
+  if (!dc) return;
   RECT client;
-  ::GetClientRect(window_, &client);
+  ::GetClientRect(window_.get(), &client);
   RECT header{0, 0, client.right, headerHeight_};
   ::FillRect(dc, &header, static_cast<HBRUSH>(headerBrush_.get()));
   RECT rule{0, headerHeight_, client.right, headerHeight_ + 1};
   ::FillRect(dc, &rule, ::GetSysColorBrush(COLOR_3DSHADOW));
-  ::EndPaint(window_, &paint);
 }
 
 }  // namespace nalo

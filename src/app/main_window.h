@@ -37,8 +37,8 @@ class MainWindow {
 
   // Creates and shows the window; false when it cannot be created. Closing it ends the
   // thread's message loop (WM_QUIT with exit code 0).
-  bool Create(HINSTANCE instance, int showCommand);
-  HWND Handle() const { return window_; }
+  [[nodiscard]] bool Create(HINSTANCE instance, int showCommand);
+  HWND Handle() const { return window_.get(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -47,7 +47,7 @@ class MainWindow {
   void Layout();
   void Paint();
 
-  HWND window_ = nullptr;
+  UniqueWindow window_;  // set at WM_NCCREATE, given up at WM_NCDESTROY
   HFONT font_ = nullptr;  // what WM_GETFONT answers; owned by messageFont_ or the font cache
   UniqueGdiObject messageFont_;
   UniqueGdiObject titleFont_;

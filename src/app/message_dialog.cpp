@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/gui_metrics.h"
+#include "platform/gdi_scope.h"
 #include "platform/unique_resource.h"
 
 namespace nalo {
@@ -75,7 +76,7 @@ void BuildDialog(HWND dialog, DialogState& state) {
   const int buttonHeight = scale(25);
 
   UniqueDc measure(::CreateCompatibleDC(nullptr));
-  ::SelectObject(measure.get(), font);
+  const SelectedObject measureFont(measure.get(), font);
   const UINT textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
   const SIZE textSize = TextExtent(measure.get(), state.text, (area.right - area.left) / 2, textFormat);
 

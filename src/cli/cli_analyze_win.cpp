@@ -162,10 +162,10 @@ void PumpUntilFinished(TAnalyse& analyse, const bool& finished, HANDLE cancelEve
     if (woken == WAIT_OBJECT_0) {
       ::ResetEvent(cancelEvent);
       if (!stopAsked && analyse.Scanning()) {
-        stopAsked = true;
         console.Status({});
         console.Err(L"Cancelling...\n");
-        analyse.Stop();
+        // A refused stop lets the next Ctrl+C ask again.
+        stopAsked = analyse.Stop();
       }
     }
   }

@@ -1,4 +1,6 @@
 #include "controls/bevel.h"
+#include "core/assign_changed.h"
+#include "ui_logic/palette.h"
 
 namespace nalo {
 
@@ -8,21 +10,18 @@ TNaloBevel::TNaloBevel(WinControl* parent) : GraphicControl(parent) {
 }
 
 void TNaloBevel::SetShape(TNaloBevelShape shape) {
-  if (shape == m_Shape) return;
-  m_Shape = shape;
-  Invalidate();
+  if (AssignIfChanged(m_Shape, shape)) Invalidate();
 }
 
 void TNaloBevel::SetBevelWidth(int width) {
-  if (width <= 0 || width == m_nBevelWidth) return;
-  m_nBevelWidth = width;
+  if (width <= 0 || !AssignIfChanged(m_nBevelWidth, width)) return;
   Invalidate();
 }
 
 void TNaloBevel::Paint(HDC dc) {
   if (m_Shape == bsSpacer) {
     if (!designing_) return;
-    ScopedGdiSelection pen(dc, ::CreatePen(PS_DOT, 1, RGB(0xCE, 0xD8, 0xFF)));  // 16767182
+    ScopedGdiSelection pen(dc, ::CreatePen(PS_DOT, 1, ColorToRGB(kClBevelDot)));
     ScopedGdiSelection brush(dc, ::GetStockObject(NULL_BRUSH));
     const int oldRop = ::SetROP2(dc, R2_XORPEN);
     ::Rectangle(dc, 0, 0, Width(), Height());

@@ -5,6 +5,7 @@
 
 #include "controls/gradient.h"
 #include "platform/system_library.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -63,13 +64,19 @@ void FrameSolid(HDC dc, const Rect& r, COLORREF color) {
   ::FrameRect(dc, &rc, static_cast<HBRUSH>(brush.get()));
 }
 
+// The dotted focus frame in black on white, whatever colours the DC holds.
+void DrawFocusFrame(HDC dc, const RECT& r) {
+  ::SetTextColor(dc, ColorToRGB(kClBlack));
+  ::SetBkColor(dc, ColorToRGB(kClWhite));
+  ::DrawFocusRect(dc, &r);
+}
+
 Rect Inset(const Rect& r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
 TColor NearestColor(TColor rgb) {
-  HDC screen = ::GetDC(nullptr);
+  const WindowDc screen(nullptr);
   if (!screen) return rgb;
-  const COLORREF nearest = ::GetNearestColor(screen, static_cast<COLORREF>(rgb));
-  ::ReleaseDC(nullptr, screen);
+  const COLORREF nearest = ::GetNearestColor(screen.get(), static_cast<COLORREF>(rgb));
   return nearest == CLR_INVALID ? rgb : static_cast<TColor>(nearest);
 }
 
@@ -137,63 +144,46 @@ bool TNaloButton::IsActive() const { return IsActive(::GetFocus()); }
 // --- properties -----------------------------------------------------------------------
 
 void TNaloButton::SetColor(TColor color) {
-  if (color == FColor) return;
-  FColor = color;
-  ApplyDimmingStep(FDimmingStep);
+  if (AssignIfChanged(FColor, color)) ApplyDimmingStep(FDimmingStep);
 }
 
 void TNaloButton::SetColorGradient(TColor color) {
-  if (color == FColorGradient) return;
-  FColorGradient = color;
-  ApplyDimmingStep(FDimmingStep);
+  if (AssignIfChanged(FColorGradient, color)) ApplyDimmingStep(FDimmingStep);
 }
 
 void TNaloButton::SetBorderColor(TColor color) {
-  if (color == FBorderColor) return;
-  FBorderColor = color;
-  ApplyDimmingStep(FDimmingStep);
+  if (AssignIfChanged(FBorderColor, color)) ApplyDimmingStep(FDimmingStep);
 }
 
 void TNaloButton::SetHotBorderColor(TColor color) {
-  if (color == FHotBorderColor) return;
-  FHotBorderColor = color;
-  ApplyDimmingStep(FDimmingStep);
+  if (AssignIfChanged(FHotBorderColor, color)) ApplyDimmingStep(FDimmingStep);
 }
 
 void TNaloButton::SetBorderWidth(int width) {
-  if (width < 0 || width == FBorderWidth) return;
-  FBorderWidth = width;
+  if (width < 0 || !AssignIfChanged(FBorderWidth, width)) return;
   Changed();
 }
 
 void TNaloButton::SetHotColor(TColor color) {
-  if (color == FHotColor) return;
-  FHotColor = color;
-  ApplyDimmingStep(FDimmingStep);
+  if (AssignIfChanged(FHotColor, color)) ApplyDimmingStep(FDimmingStep);
 }
 
 void TNaloButton::SetHotColorGradient(TColor color) {
-  if (color == FHotColorGradient) return;
-  FHotColorGradient = color;
-  ApplyDimmingStep(FDimmingStep);
+  if (AssignIfChanged(FHotColorGradient, color)) ApplyDimmingStep(FDimmingStep);
 }
 
 void TNaloButton::SetGradient(bool gradient) {
-  if (gradient == FGradient) return;
-  FGradient = gradient;
-  Changed();
+  if (AssignIfChanged(FGradient, gradient)) Changed();
 }
 
 void TNaloButton::SetFlat(bool flat) {
-  if (flat == FFlat) return;
-  FFlat = flat;
+  if (!AssignIfChanged(FFlat, flat)) return;
   UpdateDrawingMode();
   Changed();
 }
 
 void TNaloButton::SetFlatHotTrack(bool hotTrack) {
-  if (hotTrack == FFlatHotTrack) return;
-  FFlatHotTrack = hotTrack;
+  if (!AssignIfChanged(FFlatHotTrack, hotTrack)) return;
   if (!hotTrack) {
     StopDimmingTimer();
     ApplyDimmingStep(0);
@@ -203,44 +193,31 @@ void TNaloButton::SetFlatHotTrack(bool hotTrack) {
 void TNaloButton::SetSmoothHotTrack(bool smooth) { FSmoothHotTrack = smooth; }
 
 void TNaloButton::SetShape(TButtonShape shape) {
-  if (shape == FShape) return;
-  FShape = shape;
-  Changed();
+  if (AssignIfChanged(FShape, shape)) Changed();
 }
 
 void TNaloButton::SetRoundRectRadius(int radius) {
-  if (radius == FRoundRectRadius) return;
-  FRoundRectRadius = radius;
-  Changed();
+  if (AssignIfChanged(FRoundRectRadius, radius)) Changed();
 }
 
 void TNaloButton::SetLayout(TNaloButtonLayout layout) {
-  if (layout == FLayout) return;
-  FLayout = layout;
-  Changed();
+  if (AssignIfChanged(FLayout, layout)) Changed();
 }
 
 void TNaloButton::SetMargin(int margin) {
-  if (margin == FMargin) return;
-  FMargin = margin;
-  Changed();
+  if (AssignIfChanged(FMargin, margin)) Changed();
 }
 
 void TNaloButton::SetBitmapTransparent(bool transparent) {
-  if (transparent == FBitmapTransparent) return;
-  FBitmapTransparent = transparent;
-  Changed();
+  if (AssignIfChanged(FBitmapTransparent, transparent)) Changed();
 }
 
 void TNaloButton::SetDescription(const std::wstring& description) {
-  if (description == FDescription) return;
-  FDescription = description;
-  Changed();
+  if (AssignIfChanged(FDescription, description)) Changed();
 }
 
 void TNaloButton::SetDefault(bool value) {
-  if (value == default_) return;
-  default_ = value;
+  if (!AssignIfChanged(default_, value)) return;
   UpdateDrawingMode();
   Changed();
 }
@@ -474,12 +451,9 @@ void TNaloButton::PaintFlat(HDC dc, const Rect& r, const DrawState& state) {
     FillFace(dc, inside, state.disabled);
     content = Inset(inside, 1);
   }
-  if (state.pressed) FrameSolid(dc, Inset(content, -1), RGB(0, 0, 0));
+  if (state.pressed) FrameSolid(dc, Inset(content, -1), ColorToRGB(kClBlack));
   if (state.focused) {
-    const RECT focus = ToRECT(Inset(content, 1));
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    ::SetBkColor(dc, RGB(255, 255, 255));
-    ::DrawFocusRect(dc, &focus);
+    DrawFocusFrame(dc, ToRECT(Inset(content, 1)));
   }
   PaintContent(dc, content, state.disabled);
 }
@@ -504,10 +478,7 @@ void TNaloButton::PaintPictureButton(HDC dc, const Rect& r, const DrawState& sta
       RECT content = rc;
       api.getContentRect(theme.get(), dc, BP_PUSHBUTTON, part, &rc, &content);
       if (state.focused) {
-        RECT focus = content;
-        ::SetTextColor(dc, RGB(0, 0, 0));
-        ::SetBkColor(dc, RGB(255, 255, 255));
-        ::DrawFocusRect(dc, &focus);
+        DrawFocusFrame(dc, content);
       }
       PaintContent(dc, FromRECT(content), state.disabled);
       return;
@@ -515,7 +486,7 @@ void TNaloButton::PaintPictureButton(HDC dc, const Rect& r, const DrawState& sta
   }
   Rect face = r;
   if (state.active) {
-    FrameSolid(dc, face, RGB(0, 0, 0));
+    FrameSolid(dc, face, ColorToRGB(kClBlack));
     face = Inset(face, 1);
   }
   RECT rc = ToRECT(face);
@@ -534,10 +505,7 @@ void TNaloButton::PaintPictureButton(HDC dc, const Rect& r, const DrawState& sta
     content.bottom += 1;
   }
   if (state.focused) {
-    const RECT focus = ToRECT(Inset(face, 3));
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    ::SetBkColor(dc, RGB(255, 255, 255));
-    ::DrawFocusRect(dc, &focus);
+    DrawFocusFrame(dc, ToRECT(Inset(face, 3)));
   }
   PaintContent(dc, content, state.disabled);
 }

@@ -7,6 +7,7 @@
 #include "controls/control.h"
 #include "controls/picture.h"
 #include "ui_logic/figures.h"
+#include "ui_logic/palette.h"
 
 namespace nalo {
 
@@ -130,7 +131,7 @@ class TNaloButton : public WinControl {
   void Changed() { Invalidate(); }
 
   TColor FColor = kClBtnFace;
-  TColor FColorGradient = 10789024;
+  TColor FColorGradient = kClMedGray;
   TColor FBorderColor = kClBtnShadow;
   TColor FHotBorderColor = kClBlack;
   int FBorderWidth = 1;
@@ -151,7 +152,7 @@ class TNaloButton : public WinControl {
   nalo::Font FDescriptionFont;
   bool FEntered = false;
   TColor FCurrentColor = kClBtnFace;
-  TColor FCurrentColorGradient = 10789024;
+  TColor FCurrentColorGradient = kClMedGray;
   TColor FCurrentBorderColor = kClBtnShadow;
   bool FDimmingTimer = false;
   int FDimmingStep = 0;

@@ -5,6 +5,7 @@
 
 #include "controls/graphics.h"
 #include "controls/picture.h"
+#include "ui_logic/palette.h"
 
 namespace nalo {
 
@@ -36,20 +37,20 @@ HBITMAP SymbolBitmap(const std::function<void(HDC)>& paint) {
   return bitmap;
 }
 
-void Disc(HDC dc, COLORREF color) {
-  ScopedGdiSelection brush(dc, ::CreateSolidBrush(color));
-  ScopedGdiSelection pen(dc, ::CreatePen(PS_SOLID, 1, color));
+void Disc(HDC dc, TColor color) {
+  ScopedGdiSelection brush(dc, ::CreateSolidBrush(ColorToRGB(color)));
+  ScopedGdiSelection pen(dc, ::CreatePen(PS_SOLID, 1, ColorToRGB(color)));
   ::Ellipse(dc, 1, 1, 15, 15);
 }
 
-void Square(HDC dc, COLORREF color) {
-  ScopedGdiSelection brush(dc, ::CreateSolidBrush(color));
-  ScopedGdiSelection pen(dc, ::CreatePen(PS_SOLID, 1, RGB(40, 40, 40)));
+void Square(HDC dc, TColor color) {
+  ScopedGdiSelection brush(dc, ::CreateSolidBrush(ColorToRGB(color)));
+  ScopedGdiSelection pen(dc, ::CreatePen(PS_SOLID, 1, ColorToRGB(kClSymbolEdge)));
   ::Rectangle(dc, 2, 2, 14, 14);
 }
 
-void Mark(HDC dc, COLORREF color, const POINT* points, int count) {
-  ScopedGdiSelection pen(dc, ::CreatePen(PS_SOLID, 2, color));
+void Mark(HDC dc, TColor color, const POINT* points, int count) {
+  ScopedGdiSelection pen(dc, ::CreatePen(PS_SOLID, 2, ColorToRGB(color)));
   ::Polyline(dc, points, count);
 }
 
@@ -70,20 +71,20 @@ TJcanCommonModule::TJcanCommonModule() {
   static const POINT cross[] = {{4, 4}, {12, 12}};
   static const POINT cross2[] = {{12, 4}, {4, 12}};
   commonImages_ = MakeList({
-      [](HDC dc) { Disc(dc, RGB(11, 141, 24)); Mark(dc, RGB(255, 255, 255), check, 3); },   // ok
-      [](HDC dc) { Disc(dc, RGB(218, 21, 24)); Mark(dc, RGB(255, 255, 255), cross, 2); Mark(dc, RGB(255, 255, 255), cross2, 2); },
-      [](HDC dc) { Disc(dc, RGB(240, 170, 20)); },                                          // warning
-      [](HDC dc) { Disc(dc, RGB(30, 57, 91)); },                                            // information
+      [](HDC dc) { Disc(dc, kClOkGreen); Mark(dc, kClWhite, check, 3); },  // ok
+      [](HDC dc) { Disc(dc, kClNaloRed); Mark(dc, kClWhite, cross, 2); Mark(dc, kClWhite, cross2, 2); },
+      [](HDC dc) { Disc(dc, kClWarningAmber); },  // warning
+      [](HDC dc) { Disc(dc, kClNaloNavy); },      // information
   });
   treeImages_ = MakeList({
-      [](HDC dc) { Square(dc, RGB(250, 220, 120)); },  // folder
-      [](HDC dc) { Square(dc, RGB(245, 245, 245)); },  // file
-      [](HDC dc) { Square(dc, RGB(160, 160, 164)); },  // device
-      [](HDC dc) { Square(dc, RGB(204, 217, 234)); },  // product
+      [](HDC dc) { Square(dc, kClFolderYellow); },  // folder
+      [](HDC dc) { Square(dc, kClPaper); },         // file
+      [](HDC dc) { Square(dc, kClMedGray); },       // device
+      [](HDC dc) { Square(dc, kClNaloIce); },       // product
   });
   popupMenuImages_ = MakeList({
-      [](HDC dc) { Mark(dc, RGB(30, 57, 91), check, 3); },
-      [](HDC dc) { Mark(dc, RGB(218, 21, 24), cross, 2); Mark(dc, RGB(218, 21, 24), cross2, 2); },
+      [](HDC dc) { Mark(dc, kClNaloNavy, check, 3); },
+      [](HDC dc) { Mark(dc, kClNaloRed, cross, 2); Mark(dc, kClNaloRed, cross2, 2); },
   });
 }
 

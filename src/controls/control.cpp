@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -97,8 +98,7 @@ void Control::BoundsChanged(const Rect& old) {
 }
 
 void Control::SetAlign(TAlign align) {
-  if (align == align_) return;
-  align_ = align;
+  if (!AssignIfChanged(align_, align)) return;
   if (parent_) parent_->Realign();
 }
 
@@ -108,8 +108,7 @@ void Control::SetAnchors(TAnchors anchors) {
 }
 
 void Control::SetVisible(bool visible) {
-  if (visible == visible_) return;
-  visible_ = visible;
+  if (!AssignIfChanged(visible_, visible)) return;
   VisibleChanged();
   if (parent_ && align_ != alNone) parent_->Realign();
 }
@@ -119,33 +118,23 @@ void Control::VisibleChanged() {
 }
 
 void Control::SetEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
-  EnabledChanged();
+  if (AssignIfChanged(enabled_, enabled)) EnabledChanged();
 }
 
 void Control::SetCaption(const std::wstring& caption) {
-  if (caption == caption_) return;
-  caption_ = caption;
-  CaptionChanged();
+  if (AssignIfChanged(caption_, caption)) CaptionChanged();
 }
 
 void Control::SetColor(TColor color) {
-  if (color == color_) return;
-  color_ = color;
-  ColorChanged();
+  if (AssignIfChanged(color_, color)) ColorChanged();
 }
 
 void Control::SetHint(const std::wstring& hint) {
-  if (hint == hint_) return;
-  hint_ = hint;
-  HintChanged();
+  if (AssignIfChanged(hint_, hint)) HintChanged();
 }
 
 void Control::SetShowHint(bool show) {
-  if (show == showHint_) return;
-  showHint_ = show;
-  HintChanged();
+  if (AssignIfChanged(showHint_, show)) HintChanged();
 }
 
 void Control::SetParentFont(bool parentFont) {
@@ -389,7 +378,10 @@ void WinControl::PaintWindow(HDC dc) {
     return;
   }
   PaintBackground(dc);
-  Paint(dc);
+  {
+    const DcState state(dc);
+    Paint(dc);
+  }
   PaintGraphicChildren(dc);
 }
 
@@ -424,9 +416,10 @@ void WinControl::PaintTo(HDC dc, int x, int y) {
 }
 
 void WinControl::WmPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(hwnd_.get(), &ps);
+  const PaintDc paint(hwnd_.get());
+  const HDC dc = paint.get();
   if (!dc) return;
+  const PAINTSTRUCT& ps = paint.Paint();
   if (doubleBuffered_) {
     const Size client = ClientSize();
     MemoryBitmap buffer(client.cx, client.cy);
@@ -440,7 +433,6 @@ void WinControl::WmPaint() {
   } else {
     PaintWindow(dc);
   }
-  ::EndPaint(hwnd_.get(), &ps);
 }
 
 void WinControl::ChangeScale(int numerator, int denominator) {
@@ -878,7 +870,7 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case 0x02E0: {  // WM_DPICHANGED
+    case WM_DPICHANGED: {
       ScaleTo(LOWORD(wParam));
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       if (suggested) {

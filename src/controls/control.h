@@ -123,7 +123,8 @@ class Control {
   friend class WinControl;
   friend class Form;
 
-  // Paints the control in its own client coordinates.
+  // Paints the control in its own client coordinates. Runs inside a DcState, so fonts,
+  // colours and modes chosen here are undone when it returns.
   virtual void Paint(HDC) {}
   virtual void BoundsChanged(const Rect& old);
   virtual void VisibleChanged();

@@ -1,6 +1,7 @@
 #include "controls/graphics.h"
 
 #include "platform/system_library.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -10,10 +11,9 @@ COLORREF ColorToRGB(TColor color) {
 }
 
 int ScreenPixelsPerInch() {
-  HDC screen = ::GetDC(nullptr);
+  const WindowDc screen(nullptr);
   if (!screen) return 96;
-  const int ppi = ::GetDeviceCaps(screen, LOGPIXELSX);
-  ::ReleaseDC(nullptr, screen);
+  const int ppi = ::GetDeviceCaps(screen.get(), LOGPIXELSX);
   return ppi > 0 ? ppi : 96;
 }
 
@@ -45,15 +45,11 @@ void Font::Assign(const Font& other) {
 }
 
 void Font::SetName(const std::wstring& name) {
-  if (name == name_) return;
-  name_ = name;
-  Changed();
+  if (AssignIfChanged(name_, name)) Changed();
 }
 
 void Font::SetHeight(int height) {
-  if (height == height_) return;
-  height_ = height;
-  Changed();
+  if (AssignIfChanged(height_, height)) Changed();
 }
 
 int Font::Size() const { return -MulDivRound(height_, 72, pixelsPerInch_); }
@@ -61,15 +57,11 @@ int Font::Size() const { return -MulDivRound(height_, 72, pixelsPerInch_); }
 void Font::SetSize(int points) { SetHeight(-MulDivRound(points, pixelsPerInch_, 72)); }
 
 void Font::SetColor(TColor color) {
-  if (color == color_) return;
-  color_ = color;
-  Changed();
+  if (AssignIfChanged(color_, color)) Changed();
 }
 
 void Font::SetStyle(unsigned style) {
-  if (style == style_) return;
-  style_ = style;
-  Changed();
+  if (AssignIfChanged(style_, style)) Changed();
 }
 
 void Font::Scale(int numerator, int denominator) {
@@ -107,13 +99,9 @@ MemoryBitmap::MemoryBitmap(int width, int height) : width_(std::max(1, width)), 
   bitmap_.reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   dc_.reset(::CreateCompatibleDC(nullptr));
   if (bitmap_ && dc_) {
-    oldBitmap_ = ::SelectObject(dc_.get(), bitmap_.get());
+    selection_.emplace(dc_.get(), bitmap_.get());
     bits_ = static_cast<std::uint32_t*>(bits);
   }
-}
-
-MemoryBitmap::~MemoryBitmap() {
-  if (oldBitmap_) ::SelectObject(dc_.get(), oldBitmap_);
 }
 
 COLORREF MemoryBitmap::Pixel(int x, int y) const {

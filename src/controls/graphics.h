@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/gdi_scope.h"
 #include "platform/unique_resource.h"
 #include "ui_logic/geometry.h"
 
@@ -81,7 +83,6 @@ class MemoryBitmap {
   MemoryBitmap(int width, int height);
   MemoryBitmap(const MemoryBitmap&) = delete;
   MemoryBitmap& operator=(const MemoryBitmap&) = delete;
-  ~MemoryBitmap();
 
   bool Valid() const { return bits_ != nullptr; }
   HDC Dc() const { return dc_.get(); }
@@ -97,40 +98,19 @@ class MemoryBitmap {
   int height_ = 0;
   UniqueGdiObject bitmap_;
   UniqueDc dc_;
-  HGDIOBJ oldBitmap_ = nullptr;
+  std::optional<SelectedObject> selection_;  // leaves before the DC and the bitmap
   std::uint32_t* bits_ = nullptr;
-};
-
-// SaveDC / RestoreDC for a scope.
-class DcState {
- public:
-  explicit DcState(HDC dc) : dc_(dc), saved_(::SaveDC(dc)) {}
-  DcState(const DcState&) = delete;
-  DcState& operator=(const DcState&) = delete;
-  ~DcState() {
-    if (saved_) ::RestoreDC(dc_, saved_);
-  }
-
- private:
-  HDC dc_;
-  int saved_;
 };
 
 // A GDI object created for one drawing step and selected into a DC; restores the DC's
 // previous object and deletes its own on leaving the scope.
 class ScopedGdiSelection {
  public:
-  ScopedGdiSelection(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), old_(object ? ::SelectObject(dc, object) : nullptr) {}
-  ScopedGdiSelection(const ScopedGdiSelection&) = delete;
-  ScopedGdiSelection& operator=(const ScopedGdiSelection&) = delete;
-  ~ScopedGdiSelection() {
-    if (old_) ::SelectObject(dc_, old_);
-  }
+  ScopedGdiSelection(HDC dc, HGDIOBJ object) : object_(object), selection_(dc, object) {}
 
  private:
-  HDC dc_;
   UniqueGdiObject object_;
-  HGDIOBJ old_;
+  SelectedObject selection_;  // put back before the object is deleted
 };
 
 // Creates a GDI pen for a Pen value (a null pen for psClear or width 0).

@@ -2,6 +2,7 @@
 
 #include "controls/gradient.h"
 #include "core/text.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -14,9 +15,8 @@ constexpr int kHintPadding = 4;
 LRESULT CALLBACK HintWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(hwnd, &ps);
-      if (dc) {
+      const PaintDc paint(hwnd);
+      if (const HDC dc = paint.get()) {
         RECT r;
         ::GetClientRect(hwnd, &r);
         FillSolid(dc, FromRECT(r), kClInfoBk);
@@ -24,13 +24,11 @@ LRESULT CALLBACK HintWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         std::wstring text(static_cast<size_t>(length) + 1, L'\0');
         ::GetWindowTextW(hwnd, text.data(), length + 1);
         text.resize(static_cast<size_t>(length));
-        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+        const SelectedObject font(dc, reinterpret_cast<HFONT>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ColorToRGB(kClInfoText));
         ::InflateRect(&r, -kHintPadding, -kHintPadding / 2);
         ::DrawTextW(dc, text.c_str(), length, &r, DT_WORDBREAK | DT_NOPREFIX);
-        ::SelectObject(dc, old);
-        ::EndPaint(hwnd, &ps);
       }
       return 0;
     }
@@ -118,27 +116,19 @@ void TNaloInfoCaption::Assign(const TNaloInfoCaption& other) {
 }
 
 void TNaloInfoCaption::SetText(const std::wstring& text) {
-  if (text == m_sText) return;
-  m_sText = text;
-  Changed();
+  if (AssignIfChanged(m_sText, text)) Changed();
 }
 
 void TNaloInfoCaption::SetLeft(int left) {
-  if (left == m_nLeft) return;
-  m_nLeft = left;
-  Changed();
+  if (AssignIfChanged(m_nLeft, left)) Changed();
 }
 
 void TNaloInfoCaption::SetTop(int top) {
-  if (top == m_nTop) return;
-  m_nTop = top;
-  Changed();
+  if (AssignIfChanged(m_nTop, top)) Changed();
 }
 
 void TNaloInfoCaption::SetWordWrap(bool wordWrap) {
-  if (wordWrap == m_fWordWrap) return;
-  m_fWordWrap = wordWrap;
-  Changed();
+  if (AssignIfChanged(m_fWordWrap, wordWrap)) Changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -149,8 +139,8 @@ TNaloInfoString::TNaloInfoString(std::function<void()> changed, int number, int 
       m_sName(L"naloInfoString" + std::to_wstring(number)),
       m_nTop(top),
       changed_(std::move(changed)) {
-  InitFont(m_CaptionFont, 7956314, 8, [this] { Changed(); });
-  InitFont(m_TextFont, 5978398, 8, [this] { Changed(); });
+  InitFont(m_CaptionFont, kClNaloSlate, 8, [this] { Changed(); });
+  InitFont(m_TextFont, kClNaloNavy, 8, [this] { Changed(); });
 }
 
 void TNaloInfoString::Assign(const TNaloInfoString& other) {
@@ -163,27 +153,19 @@ void TNaloInfoString::Assign(const TNaloInfoString& other) {
 }
 
 void TNaloInfoString::SetCaption(const std::wstring& caption) {
-  if (caption == m_sCaption) return;
-  m_sCaption = caption;
-  Changed();
+  if (AssignIfChanged(m_sCaption, caption)) Changed();
 }
 
 void TNaloInfoString::SetText(const std::wstring& text) {
-  if (text == m_sText) return;
-  m_sText = text;
-  Changed();
+  if (AssignIfChanged(m_sText, text)) Changed();
 }
 
 void TNaloInfoString::SetTop(int top) {
-  if (top == m_nTop) return;
-  m_nTop = top;
-  Changed();
+  if (AssignIfChanged(m_nTop, top)) Changed();
 }
 
 void TNaloInfoString::SetOptions(TNaloInfoStringOptions options) {
-  if (options == m_eOptions) return;
-  m_eOptions = options;
-  Changed();
+  if (AssignIfChanged(m_eOptions, options)) Changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -213,9 +195,7 @@ const TNaloInfoString* TNaloInfoStrings::GetItem(int index) const {
 }
 
 void TNaloInfoStrings::SetLeft(int left) {
-  if (left == m_nLeft) return;
-  m_nLeft = left;
-  m_panel->Changed();
+  if (AssignIfChanged(m_nLeft, left)) m_panel->Changed();
 }
 
 TNaloInfoString* TNaloInfoStrings::Find(const std::wstring& name) {
@@ -254,39 +234,30 @@ TNaloInfoPanel::TNaloInfoPanel(WinControl* parent)
   m_SubCaption->m_sText = L"Version x";
   m_SubCaption->m_nLeft = 23;
   m_SubCaption->m_nTop = 32;
-  m_SubCaption->m_Font.SetColor(7956314);
+  m_SubCaption->m_Font.SetColor(kClNaloSlate);
   SetBounds(0, 0, 150, 65);
 }
 
 TNaloInfoPanel::~TNaloInfoPanel() { m_wndHint.reset(); }
 
 void TNaloInfoPanel::SetColorFrom(TColor color) {
-  if (color == m_ColorFrom) return;
-  m_ColorFrom = color;
-  Changed();
+  if (AssignIfChanged(m_ColorFrom, color)) Changed();
 }
 
 void TNaloInfoPanel::SetColorTo(TColor color) {
-  if (color == m_ColorTo) return;
-  m_ColorTo = color;
-  Changed();
+  if (AssignIfChanged(m_ColorTo, color)) Changed();
 }
 
 void TNaloInfoPanel::SetGradientWidth(int width) {
-  if (width == m_nGradientWidth) return;
-  m_nGradientWidth = width;
-  Changed();
+  if (AssignIfChanged(m_nGradientWidth, width)) Changed();
 }
 
 void TNaloInfoPanel::SetGradientType(TGradientType type) {
-  if (type == m_GradientType) return;
-  m_GradientType = type;
-  Changed();
+  if (AssignIfChanged(m_GradientType, type)) Changed();
 }
 
 void TNaloInfoPanel::SetShowAdvancedHint(bool show) {
-  if (show == m_fShowAdvHint) return;
-  m_fShowAdvHint = show;
+  if (!AssignIfChanged(m_fShowAdvHint, show)) return;
   if (show) {
     SetShowHint(false);
   } else {
@@ -374,11 +345,11 @@ void TNaloInfoPanel::MouseMove(int x, int y, UINT keys) {
     m_sAdvHint = *hint;
     ::SetWindowTextW(m_wndHint.get(), m_sAdvHint.c_str());
     RECT r{0, 0, kInfoHintMaxWidth - 2 * kHintPadding, 0};
-    HDC dc = ::GetDC(m_wndHint.get());
-    HGDIOBJ old = ::SelectObject(dc, HintFont());
-    ::DrawTextW(dc, m_sAdvHint.c_str(), static_cast<int>(m_sAdvHint.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_wndHint.get(), dc);
+    {
+      const WindowDc dc(m_wndHint.get());
+      const SelectedObject font(dc.get(), HintFont());
+      ::DrawTextW(dc.get(), m_sAdvHint.c_str(), static_cast<int>(m_sAdvHint.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    }
     RECT frame{0, 0, r.right + 2 * kHintPadding, r.bottom + kHintPadding};
     ::AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
     ::SetWindowPos(m_wndHint.get(), HWND_TOPMOST, at.x, at.y, std::min(kInfoHintMaxWidth, static_cast<int>(frame.right - frame.left)),

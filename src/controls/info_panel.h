@@ -10,6 +10,7 @@
 #include "controls/control.h"
 #include "ui_logic/gradient_bands.h"
 #include "ui_logic/info_panel_layout.h"
+#include "ui_logic/palette.h"
 
 namespace nalo {
 
@@ -161,8 +162,8 @@ class TNaloInfoPanel : public GraphicControl {
   std::vector<InfoStringModel> ItemModels() const;
   void HideAdvancedHint();
 
-  TColor m_ColorFrom = 15391180;
-  TColor m_ColorTo = 16512497;
+  TColor m_ColorFrom = kClNaloIce;
+  TColor m_ColorTo = kClNaloMist;
   int m_nGradientWidth = 4;
   TGradientType m_GradientType = gtLinear;
   std::unique_ptr<TNaloInfoCaption> m_Caption;

@@ -1,39 +1,30 @@
 #include "controls/label.h"
 
 #include "ui_logic/info_panel_layout.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
 Label::Label(WinControl* parent) : GraphicControl(parent) { SetBounds(0, 0, 65, 13); }
 
 void Label::SetWordWrap(bool value) {
-  if (value == wordWrap_) return;
-  wordWrap_ = value;
-  Invalidate();
+  if (AssignIfChanged(wordWrap_, value)) Invalidate();
 }
 
 void Label::SetEllipsis(nalo::Ellipsis value) {
-  if (value == ellipsis_) return;
-  ellipsis_ = value;
-  Invalidate();
+  if (AssignIfChanged(ellipsis_, value)) Invalidate();
 }
 
 void Label::SetTransparent(bool value) {
-  if (value == transparent_) return;
-  transparent_ = value;
-  Invalidate();
+  if (AssignIfChanged(transparent_, value)) Invalidate();
 }
 
 void Label::SetAlignment(UINT value) {
-  if (value == alignment_) return;
-  alignment_ = value;
-  Invalidate();
+  if (AssignIfChanged(alignment_, value)) Invalidate();
 }
 
 void Label::SetVerticalCenter(bool value) {
-  if (value == verticalCenter_) return;
-  verticalCenter_ = value;
-  Invalidate();
+  if (AssignIfChanged(verticalCenter_, value)) Invalidate();
 }
 
 UINT Label::DrawFlags() const {

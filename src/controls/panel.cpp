@@ -1,11 +1,10 @@
 #include "controls/panel.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
 void Panel::SetParentBackground(bool value) {
-  if (value == parentBackground_) return;
-  parentBackground_ = value;
-  Invalidate();
+  if (AssignIfChanged(parentBackground_, value)) Invalidate();
 }
 
 void Panel::PaintBackground(HDC dc) {
@@ -19,9 +18,7 @@ void Panel::BoundsChanged(const Rect& old) {
 }
 
 void SystemControl::SetParentColor(bool value) {
-  if (value == parentColor_) return;
-  parentColor_ = value;
-  Invalidate();
+  if (AssignIfChanged(parentColor_, value)) Invalidate();
 }
 
 void SystemControl::ColorChanged() {

@@ -140,7 +140,7 @@ void Picture::StretchDraw(HDC dc, const Rect& r) const {
   if (Empty() || r.IsEmpty()) return;
   UniqueDc source(::CreateCompatibleDC(dc));
   if (!source) return;
-  HGDIOBJ old = ::SelectObject(source.get(), bitmap_.get());
+  const SelectedObject bitmap(source.get(), bitmap_.get());
   if (hasAlpha_) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::GdiAlphaBlend(dc, r.left, r.top, r.Width(), r.Height(), source.get(), 0, 0, size_.cx, size_.cy, blend);
@@ -152,7 +152,6 @@ void Picture::StretchDraw(HDC dc, const Rect& r) const {
     ::SetStretchBltMode(dc, oldMode);
     ::SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
   }
-  ::SelectObject(source.get(), old);
 }
 
 void Picture::Draw(HDC dc, int x, int y, bool transparent) const {
@@ -163,7 +162,7 @@ void Picture::Draw(HDC dc, int x, int y, bool transparent) const {
   }
   UniqueDc source(::CreateCompatibleDC(dc));
   if (!source) return;
-  HGDIOBJ oldSource = ::SelectObject(source.get(), bitmap_.get());
+  const SelectedObject bitmap(source.get(), bitmap_.get());
   const int w = size_.cx, h = size_.cy;
   if (!transparent) {
     ::BitBlt(dc, x, y, w, h, source.get(), 0, 0, SRCCOPY);
@@ -172,24 +171,22 @@ void Picture::Draw(HDC dc, int x, int y, bool transparent) const {
     UniqueDc maskDc(::CreateCompatibleDC(dc));
     UniqueGdiObject mask(::CreateBitmap(w, h, 1, 1, nullptr));
     if (maskDc && mask) {
-      HGDIOBJ oldMask = ::SelectObject(maskDc.get(), mask.get());
+      const SelectedObject maskBitmap(maskDc.get(), mask.get());
       const COLORREF key = ::GetPixel(source.get(), 0, h - 1);
       const COLORREF oldBk = ::SetBkColor(source.get(), key);
       ::BitBlt(maskDc.get(), 0, 0, w, h, source.get(), 0, 0, SRCCOPY);
       ::SetBkColor(source.get(), oldBk);
-      const COLORREF oldDestBk = ::SetBkColor(dc, RGB(255, 255, 255));
-      const COLORREF oldDestText = ::SetTextColor(dc, RGB(0, 0, 0));
+      const COLORREF oldDestBk = ::SetBkColor(dc, ColorToRGB(kClWhite));
+      const COLORREF oldDestText = ::SetTextColor(dc, ColorToRGB(kClBlack));
       ::BitBlt(dc, x, y, w, h, source.get(), 0, 0, SRCINVERT);
       ::BitBlt(dc, x, y, w, h, maskDc.get(), 0, 0, SRCAND);
       ::BitBlt(dc, x, y, w, h, source.get(), 0, 0, SRCINVERT);
       ::SetBkColor(dc, oldDestBk);
       ::SetTextColor(dc, oldDestText);
-      ::SelectObject(maskDc.get(), oldMask);
     } else {
       ::BitBlt(dc, x, y, w, h, source.get(), 0, 0, SRCCOPY);
     }
   }
-  ::SelectObject(source.get(), oldSource);
 }
 
 HBITMAP CreatePaintedBitmap(int width, int height, const std::function<void(HDC)>& paint) {
@@ -204,10 +201,11 @@ HBITMAP CreatePaintedBitmap(int width, int height, const std::function<void(HDC)
   UniqueGdiObject bitmap(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   UniqueDc dc(::CreateCompatibleDC(nullptr));
   if (!bitmap || !dc) return nullptr;
-  HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
-  paint(dc.get());
-  ::GdiFlush();
-  ::SelectObject(dc.get(), old);
+  {
+    const SelectedObject selected(dc.get(), bitmap.get());
+    paint(dc.get());
+    ::GdiFlush();
+  }
   return static_cast<HBITMAP>(bitmap.release());
 }
 

@@ -1,6 +1,7 @@
 #include "controls/shape.h"
 
 #include "controls/gradient.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -10,39 +11,27 @@ TNaloShape::TNaloShape(WinControl* parent) : GraphicControl(parent) {
 }
 
 void TNaloShape::SetPen(const nalo::Pen& pen) {
-  if (pen == m_pen) return;
-  m_pen = pen;
-  Invalidate();
+  if (AssignIfChanged(m_pen, pen)) Invalidate();
 }
 
 void TNaloShape::SetShape(TShapeType shape) {
-  if (shape == m_shape) return;
-  m_shape = shape;
-  Invalidate();
+  if (AssignIfChanged(m_shape, shape)) Invalidate();
 }
 
 void TNaloShape::SetGradient(bool gradient) {
-  if (gradient == m_fGradient) return;
-  m_fGradient = gradient;
-  Invalidate();
+  if (AssignIfChanged(m_fGradient, gradient)) Invalidate();
 }
 
 void TNaloShape::SetColorGradient(TColor color) {
-  if (color == m_clGradient) return;
-  m_clGradient = color;
-  Invalidate();
+  if (AssignIfChanged(m_clGradient, color)) Invalidate();
 }
 
 void TNaloShape::SetGradientOrientation(TGradientOrientation orientation) {
-  if (orientation == m_GradientOrientation) return;
-  m_GradientOrientation = orientation;
-  Invalidate();
+  if (AssignIfChanged(m_GradientOrientation, orientation)) Invalidate();
 }
 
 void TNaloShape::SetRoundRectRadius(int radius) {
-  if (radius == m_nRoundRectRadius) return;
-  m_nRoundRectRadius = radius;
-  Invalidate();
+  if (AssignIfChanged(m_nRoundRectRadius, radius)) Invalidate();
 }
 
 void TNaloShape::FillInside(HDC dc, const Rect& r) {

@@ -3,6 +3,7 @@
 #include "controls/control.h"
 #include "ui_logic/figures.h"
 #include "ui_logic/gradient_bands.h"
+#include "ui_logic/palette.h"
 
 namespace nalo {
 
@@ -33,7 +34,7 @@ class TNaloShape : public GraphicControl {
   nalo::Pen m_pen;
   TShapeType m_shape = stRectangle;
   bool m_fGradient = false;
-  TColor m_clGradient = 10789024;
+  TColor m_clGradient = kClMedGray;
   TGradientOrientation m_GradientOrientation = goVertical;
   int m_nRoundRectRadius = 0;
 };

@@ -1,6 +1,7 @@
 #include "controls/timer.h"
 
 #include <map>
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -20,15 +21,11 @@ Timer::~Timer() {
 }
 
 void Timer::SetInterval(UINT milliseconds) {
-  if (milliseconds == interval_) return;
-  interval_ = milliseconds;
-  Update();
+  if (AssignIfChanged(interval_, milliseconds)) Update();
 }
 
 void Timer::SetEnabled(bool enabled) {
-  if (enabled == enabled_) return;
-  enabled_ = enabled;
-  Update();
+  if (AssignIfChanged(enabled_, enabled)) Update();
 }
 
 void Timer::Update() {

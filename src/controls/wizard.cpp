@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "platform/system_library.h"
+#include "core/assign_changed.h"
 
 namespace nalo {
 
@@ -58,9 +59,8 @@ void FillPolygon(HDC dc, const std::array<Point, 3>& points, TColor color) {
   POINT p[3];
   for (size_t i = 0; i < 3; ++i) p[i] = POINT{points[i].x, points[i].y};
   ScopedGdiSelection brush(dc, ::CreateSolidBrush(ColorToRGB(color)));
-  HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+  const SelectedObject pen(dc, ::GetStockObject(NULL_PEN));
   ::Polygon(dc, p, 3);
-  ::SelectObject(dc, oldPen);
 }
 
 using TransparentBltFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
@@ -75,11 +75,9 @@ bool StretchKeyed(HDC dc, const Rect& r, const Picture& picture) {
   if (!library.blt) return false;
   UniqueDc source(::CreateCompatibleDC(dc));
   if (!source) return false;
-  HGDIOBJ old = ::SelectObject(source.get(), picture.Handle());
+  const SelectedObject bitmap(source.get(), picture.Handle());
   const COLORREF key = ::GetPixel(source.get(), 0, picture.Height() - 1);
-  const BOOL ok = library.blt(dc, r.left, r.top, r.Width(), r.Height(), source.get(), 0, 0, picture.Width(), picture.Height(), key);
-  ::SelectObject(source.get(), old);
-  return ok != FALSE;
+  return library.blt(dc, r.left, r.top, r.Width(), r.Height(), source.get(), 0, 0, picture.Width(), picture.Height(), key) != FALSE;
 }
 
 int LineHeight(HDC dc) {
@@ -113,35 +111,28 @@ void TNaloWizardPage::Changed(bool steps, bool title) {
 }
 
 void TNaloWizardPage::SetTitle(const std::wstring& title) {
-  if (title == FsTitle) return;
-  FsTitle = title;
+  if (!AssignIfChanged(FsTitle, title)) return;
   if (Caption().empty()) SetCaption(title);
   Changed(false, true);
 }
 
 void TNaloWizardPage::SetSubTitle(const std::wstring& subTitle) {
-  if (subTitle == FsSubTitle) return;
-  FsSubTitle = subTitle;
-  Changed(false, true);
+  if (AssignIfChanged(FsSubTitle, subTitle)) Changed(false, true);
 }
 
 void TNaloWizardPage::SetVisibleInSteps(bool value) {
-  if (value == FVisibleInSteps) return;
-  FVisibleInSteps = value;
-  Changed(true, false);
+  if (AssignIfChanged(FVisibleInSteps, value)) Changed(true, false);
 }
 
 void TNaloWizardPage::SetEnabledButtons(TNaloWizardButtonSet buttons) {
   buttons &= 0x3F;
-  if (buttons == FEnabledButtons) return;
-  FEnabledButtons = buttons;
+  if (!AssignIfChanged(FEnabledButtons, buttons)) return;
   if (FWizard) FWizard->RefreshButtons();
 }
 
 void TNaloWizardPage::SetVisibleButtons(TNaloWizardButtonSet buttons) {
   buttons &= 0x3F;
-  if (buttons == FVisibleButtons) return;
-  FVisibleButtons = buttons;
+  if (!AssignIfChanged(FVisibleButtons, buttons)) return;
   if (FWizard) FWizard->RefreshButtons();
 }
 
@@ -252,8 +243,7 @@ void TNaloWizardStepsSettings::SetStartY(int value) {
 }
 
 void TNaloWizardStepsSettings::SetPaintStyle(TNaloStepPaintStyle style) {
-  if (style < pspsStandard || style > pspsAdvanced || style == FPaintStyle) return;
-  FPaintStyle = style;
+  if (style < pspsStandard || style > pspsAdvanced || !AssignIfChanged(FPaintStyle, style)) return;
   LayoutChanged();
 }
 
@@ -266,45 +256,32 @@ Picture& TNaloWizardStepsSettings::BackgroundImage() {
 }
 
 void TNaloWizardStepsSettings::SetBackgroundColor(TColor color) {
-  if (color == FBackColor) return;
-  FBackColor = color;
-  Changed();
+  if (AssignIfChanged(FBackColor, color)) Changed();
 }
 
 void TNaloWizardStepsSettings::SetBackgroundImageStyle(TNaloBackgroundImageStyle style) {
-  if (style < pbisStretch || style > pbisBottomHorizontal || style == FBackImageStyle) return;
-  FBackImageStyle = style;
+  if (style < pbisStretch || style > pbisBottomHorizontal || !AssignIfChanged(FBackImageStyle, style)) return;
   if (HasBackgroundImage()) Changed();
 }
 
 void TNaloWizardStepsSettings::SetBorder(bool value) {
-  if (value == FShowBorder) return;
-  FShowBorder = value;
-  Changed();
+  if (AssignIfChanged(FShowBorder, value)) Changed();
 }
 
 void TNaloWizardStepsSettings::SetColor(TColor color) {
-  if (color == FStepColor) return;
-  FStepColor = color;
-  Changed();
+  if (AssignIfChanged(FStepColor, color)) Changed();
 }
 
 void TNaloWizardStepsSettings::SetActiveColor(TColor color) {
-  if (color == FStepActColor) return;
-  FStepActColor = color;
-  Changed();
+  if (AssignIfChanged(FStepActColor, color)) Changed();
 }
 
 void TNaloWizardStepsSettings::SetDeactiveColor(TColor color) {
-  if (color == FStepDeactColor) return;
-  FStepDeactColor = color;
-  Changed();
+  if (AssignIfChanged(FStepDeactColor, color)) Changed();
 }
 
 void TNaloWizardStepsSettings::SetParentBackground(bool value) {
-  if (value == FParentBackground) return;
-  FParentBackground = value;
-  Changed();
+  if (AssignIfChanged(FParentBackground, value)) Changed();
 }
 
 int TNaloWizardStepsSettings::Width() const { return steps_ ? steps_->Width() : 150; }
@@ -316,16 +293,14 @@ void TNaloWizardStepsSettings::SetWidth(int value) {
 }
 
 void TNaloWizardStepsSettings::SetAntialisedBorder(bool value) {
-  if (value == FAntialisedBorder) return;
-  FAntialisedBorder = value;
-  Changed();
+  if (AssignIfChanged(FAntialisedBorder, value)) Changed();
 }
 
 // ---------------------------------------------------------------------------------------
 // TNaloWizardTitleSettings
 
 TNaloWizardTitleSettings::TNaloWizardTitleSettings(TNaloWizardTitle* title) : title_(title) {
-  FTitleFont.SetColor(1578458);
+  FTitleFont.SetColor(kClNaloRed);
   FTitleFont.SetSize(12);
   FTitleFont.SetStyle(fsBold);
   FSubtitleFont.SetColor(kClBlack);
@@ -360,21 +335,15 @@ void TNaloWizardTitleSettings::Assign(const TNaloWizardTitleSettings& other) {
 }
 
 void TNaloWizardTitleSettings::SetHeight(int value) {
-  if (value == FnHeight) return;
-  FnHeight = value;
-  LayoutChanged();
+  if (AssignIfChanged(FnHeight, value)) LayoutChanged();
 }
 
 void TNaloWizardTitleSettings::SetBackgroundColor(TColor color) {
-  if (color == FBackColor) return;
-  FBackColor = color;
-  LayoutChanged();
+  if (AssignIfChanged(FBackColor, color)) LayoutChanged();
 }
 
 void TNaloWizardTitleSettings::SetBorder(bool value) {
-  if (value == FShowBorder) return;
-  FShowBorder = value;
-  Changed();
+  if (AssignIfChanged(FShowBorder, value)) Changed();
 }
 
 void TNaloWizardTitleSettings::SetTitleLeft(int value) {
@@ -899,8 +868,7 @@ void TNaloWizard::ButtonClick(TNaloWizardButtonKind kind) {
 }
 
 void TNaloWizard::SetBorderColor(TColor color) {
-  if (color == FBorderColor) return;
-  FBorderColor = color;
+  if (!AssignIfChanged(FBorderColor, color)) return;
   RepaintRegions();
   FNavButtonsPanel->Invalidate();
 }
@@ -938,32 +906,23 @@ void TNaloWizard::SetTitle(const TNaloWizardTitleSettings* settings) {
 }
 
 void TNaloWizard::SetButtonsWithMargins(bool value) {
-  if (value == FNavButtonsWithMargins) return;
-  FNavButtonsWithMargins = value;
-  LayoutWizard();
+  if (AssignIfChanged(FNavButtonsWithMargins, value)) LayoutWizard();
 }
 
 void TNaloWizard::SetButtonsMarginLeft(int value) {
-  if (value == FNavButtonsMarginLeft) return;
-  FNavButtonsMarginLeft = value;
-  LayoutWizard();
+  if (AssignIfChanged(FNavButtonsMarginLeft, value)) LayoutWizard();
 }
 
 void TNaloWizard::SetButtonsMarginRight(int value) {
-  if (value == FNavButtonsMarginRight) return;
-  FNavButtonsMarginRight = value;
-  LayoutWizard();
+  if (AssignIfChanged(FNavButtonsMarginRight, value)) LayoutWizard();
 }
 
 void TNaloWizard::SetButtonsSpace(int value) {
-  if (value == FNavButtonsSpace) return;
-  FNavButtonsSpace = value;
-  LayoutWizard();
+  if (AssignIfChanged(FNavButtonsSpace, value)) LayoutWizard();
 }
 
 void TNaloWizard::SetButtonsBorder(bool value) {
-  if (value == FNavButtonsBorder) return;
-  FNavButtonsBorder = value;
+  if (!AssignIfChanged(FNavButtonsBorder, value)) return;
   FNavButtonsPanel->Invalidate();
   FSteps->Invalidate();  // the step list's border turns along the bottom without it
 }
@@ -977,9 +936,7 @@ void TNaloWizard::SetButtonsHeight(int value) {
 }
 
 void TNaloWizard::SetButtonsText(const std::wstring& text) {
-  if (text == FNavButtonsText) return;
-  FNavButtonsText = text;
-  FNavButtonsPanel->Invalidate();
+  if (AssignIfChanged(FNavButtonsText, text)) FNavButtonsPanel->Invalidate();
 }
 
 TNaloWizardButton& TNaloWizard::Button(int kind) {

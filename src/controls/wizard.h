@@ -14,6 +14,7 @@
 #include "controls/button.h"
 #include "controls/panel.h"
 #include "controls/picture.h"
+#include "ui_logic/palette.h"
 #include "ui_logic/wizard_logic.h"
 
 namespace nalo {
@@ -124,9 +125,9 @@ class TNaloWizardStepsSettings {
   TColor FBackColor = kClWindow;
   TNaloBackgroundImageStyle FBackImageStyle = pbisStretch;
   bool FShowBorder = true;
-  TColor FStepColor = 8421504;
+  TColor FStepColor = kClGray;
   TColor FStepActColor = 128;
-  TColor FStepDeactColor = 12632256;
+  TColor FStepDeactColor = kClSilver;
   bool FParentBackground = false;
   nalo::Font FActiveFont;
   nalo::Font FDeactiveFont;

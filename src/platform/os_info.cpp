@@ -89,7 +89,8 @@ std::wstring GetWindowsDisplayVersion() {
     std::wstring value;
     const bool found = TNaloRegistryUtils::ReadFromRegistryHKLM(
         L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", name, value);
-    if (disabled) redirection.Restore();
+    // Undoing our own Disable on the same thread cannot meet a missing entry point.
+    if (disabled) static_cast<void>(redirection.Restore());
     if (!found) return std::nullopt;
     return value;
   });

@@ -24,7 +24,7 @@ class TThreadHandover {
   // it runs at once. Any thread. An exception of call never crosses: it is caught on the
   // owner side and the answer is false with its message in error (when given). False as
   // well when the window could not be created or is gone.
-  bool Invoke(const std::function<void()>& call, std::wstring* error = nullptr);
+  [[nodiscard]] bool Invoke(const std::function<void()>& call, std::wstring* error = nullptr);
 
   bool IsOwnerThread() const { return ::GetCurrentThreadId() == ownerThreadId_; }
   DWORD OwnerThreadId() const { return ownerThreadId_; }
@@ -39,6 +39,6 @@ class TThreadHandover {
 // other threads send to the calling thread, so that a worker blocked in Invoke towards this
 // thread can finish. Posted messages (input, timers) stay queued: nothing re-enters the
 // caller's windows while it waits. False when the handle is invalid or the wait fails.
-bool WaitForThreadPumping(HANDLE handle);
+[[nodiscard]] bool WaitForThreadPumping(HANDLE handle);
 
 }  // namespace nalo

@@ -19,7 +19,7 @@ bool IsWow64();
 // the entry point is missing or the call fails (oldValue is then untouched).
 [[nodiscard]] bool DisableWow64FsRedirection(void*& oldValue);
 // Undo one DisableWow64FsRedirection with its state; false when missing or failed.
-bool RevertWow64FsRedirection(void* oldValue);
+[[nodiscard]] bool RevertWow64FsRedirection(void* oldValue);
 
 // Process-wide, counted switch: nested Disable calls switch redirection off once, the
 // matching Restore calls switch it back once. The counter is process-wide while the
@@ -30,11 +30,11 @@ class TNaloWow64Redirection {
 
   // Redirection off (the first call does it); false when the entry points are missing or
   // the system call fails, and then the counter is unchanged.
-  bool Disable();
+  [[nodiscard]] bool Disable();
   // Undoes one Disable; false when there is none to undo, or when the last one cannot be undone.
-  bool Restore();
+  [[nodiscard]] bool Restore();
   // Wow64EnableWow64FsRedirection(value) as it is; false when missing or failed.
-  bool SetEnable(bool value);
+  [[nodiscard]] bool SetEnable(bool value);
 
   int Count() const { return counter_; }
 

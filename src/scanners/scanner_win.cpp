@@ -29,7 +29,8 @@ class RedirectionOff {
  public:
   explicit RedirectionOff(bool wanted) { off_ = wanted && DisableWow64FsRedirection(old_); }
   ~RedirectionOff() {
-    if (off_) RevertWow64FsRedirection(old_);
+    // A destructor has no one to tell; the thread ends soon after either way.
+    if (off_) static_cast<void>(RevertWow64FsRedirection(old_));
   }
   RedirectionOff(const RedirectionOff&) = delete;
   RedirectionOff& operator=(const RedirectionOff&) = delete;
@@ -87,7 +88,9 @@ void TCustomScanner::JoinThread() {
   if (!thread_) return;
   // A scanner stopped from its own thread (a finish handler) cannot wait for itself.
   if (::GetCurrentThreadId() == threadId_) return;
-  WaitForThreadPumping(thread_.get());
+  // The handle is our own and valid, so the wait fails only if the system cannot wait at
+  // all; the handle goes either way, there is nothing else to wait with.
+  static_cast<void>(WaitForThreadPumping(thread_.get()));
   thread_.reset();
 }
 
@@ -180,8 +183,9 @@ TScanner::TScanner(void* AOwner, bool IsWOW64, bool IsWinXP, TScanType AScanType
 
 TScanner::~TScanner() {
   // The engines' threads call into this object: end them before anything goes.
-  if (FFileScanner) FFileScanner->Stop();
-  if (FRegScanner) FRegScanner->Stop();
+  // False from Stop only says the engine had already ended.
+  if (FFileScanner) static_cast<void>(FFileScanner->Stop());
+  if (FRegScanner) static_cast<void>(FRegScanner->Stop());
   EndThread();
 }
 

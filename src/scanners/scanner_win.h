@@ -35,10 +35,10 @@ class TCustomScanner {
 
   // False when started before; otherwise the thread runs at normal priority and Started is
   // true. Owner thread.
-  virtual bool Start();
+  [[nodiscard]] virtual bool Start();
   // False when not Started; otherwise asks the thread to end, clears FContinue and waits for
   // it (serving sent messages meanwhile). Owner thread.
-  virtual bool Stop();
+  [[nodiscard]] virtual bool Stop();
   virtual bool Started() const { return FThreadStarted.load(); }
 
   // Set before Start.
@@ -129,8 +129,8 @@ class TScanner : public TCustomScanner {
   TScanner(void* AOwner, bool IsWOW64, bool IsWinXP, TScanType AScanType);
   ~TScanner() override;
 
-  bool Start() override;
-  bool Stop() override;
+  [[nodiscard]] bool Start() override;
+  [[nodiscard]] bool Stop() override;
   bool Started() const override;
 
   TScanType Kind() const { return FeScanType; }

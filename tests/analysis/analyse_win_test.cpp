@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ class NativeFileSystem {
  public:
   NativeFileSystem() { off_ = IsWow64() && DisableWow64FsRedirection(old_); }
   ~NativeFileSystem() {
-    if (off_) RevertWow64FsRedirection(old_);
+    if (off_) {
+      EXPECT_TRUE(RevertWow64FsRedirection(old_));
+    }
   }
   NativeFileSystem(const NativeFileSystem&) = delete;
   NativeFileSystem& operator=(const NativeFileSystem&) = delete;
@@ -161,7 +164,9 @@ class AnalyseWinTest : public ::testing::Test {
       EXPECT_EQ(::GetCurrentThreadId(), owner_);
       lines_.push_back({type, t1});
       if (onLine_) onLine_(type);
-      if (stopAt_ == type) analyse_->Stop();
+      if (stopAt_ == type) {
+        EXPECT_TRUE(analyse_->Stop());
+      }
     };
     analyse_->OnFinished = [this](bool ok) {
       EXPECT_EQ(::GetCurrentThreadId(), owner_);
@@ -659,6 +664,34 @@ TEST_F(AnalyseWinTest, StopWhileScannerWaitsForOwnerEndsTheRun) {
   EXPECT_FALSE(success_);
   EXPECT_EQ(psFiles, analyse_->LastStep());
   EXPECT_EQ((Line{ptStopped, L"System analysis was not completed successfully."}), lines_.back());
+}
+
+// A handler that raises on the owner thread during a scanner's hand-over: the run cannot go
+// on as if the call had been made, so it stops and ends as not completed, without claiming
+// that the user cancelled it.
+TEST_F(AnalyseWinTest, HandlerFailingInAHandOverEndsTheRunAsNotCompleted) {
+  for (int i = 0; i < 5; ++i) tree_.File(L"d" + std::to_wstring(i) + L"\\target.txt");
+  AddFile(1, L"target.txt", L"");
+  Create();
+  onLine_ = [](TProcessType type) {
+    if (type == ptFileFound) throw std::runtime_error("handler failed");
+  };
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_FALSE(success_);
+  EXPECT_EQ(psIdle, analyse_->Status());
+  EXPECT_EQ(-1, IndexOf(ptStopped, L"System analysis cancelled by the user.")) << Show(lines_);
+  EXPECT_EQ((Line{ptStopped, L"System analysis was not completed successfully."}), lines_.back()) << Show(lines_);
+  // The walk stopped before the other folders.
+  EXPECT_LT(analyse_->Summary().GetCountOf(sumFile), 5) << Show(lines_);
+
+  // The next run starts clean.
+  ClearRun();
+  onLine_ = nullptr;
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  EXPECT_TRUE(success_);
+  EXPECT_EQ(5, analyse_->Summary().GetCountOf(sumFile)) << Show(lines_);
 }
 
 }  // namespace

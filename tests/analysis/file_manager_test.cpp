@@ -400,7 +400,8 @@ TEST_F(FileManagerTest, SavingIntoAMissingFolderRaisesAndLeavesNothing) {
   AddRegistry();
   TSummaryAnalysisWriter writer = Writer(Only({sfRegistry}));
   const fs::path missing = folder_ / "missing";
-  EXPECT_THROW(manager_.WriteToFile(test::PathText(missing / "analysis.xml"), writer, kAppVersion, kDefVersion), NaloError);
+  EXPECT_THROW(static_cast<void>(manager_.WriteToFile(test::PathText(missing / "analysis.xml"), writer, kAppVersion, kDefVersion)),
+               NaloError);
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(FolderEntries().empty());
 }
@@ -410,7 +411,7 @@ TEST_F(FileManagerTest, ReplacingAFolderRaisesAndRemovesTheTemporaryFile) {
   fs::create_directories(folder_ / "analysis.xml" / "inside");
   AddRegistry();
   TSummaryAnalysisWriter writer = Writer(Only({sfRegistry}));
-  EXPECT_THROW(manager_.WriteToFile(Target("analysis.xml"), writer, kAppVersion, kDefVersion), NaloError);
+  EXPECT_THROW(static_cast<void>(manager_.WriteToFile(Target("analysis.xml"), writer, kAppVersion, kDefVersion)), NaloError);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"analysis.xml"});
   EXPECT_TRUE(fs::is_directory(folder_ / "analysis.xml" / "inside"));
 }

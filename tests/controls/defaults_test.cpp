@@ -78,7 +78,7 @@ TEST(ControlDefaultsTest, DpiChangeMessageRescalesTheForm) {
   const int before = form->CurrentPixelsPerInch();
   const int after = before * 2;
   RECT suggested{50, 60, 50 + 900, 60 + 700};
-  ::SendMessageW(form->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(after, after), reinterpret_cast<LPARAM>(&suggested));
+  ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(after, after), reinterpret_cast<LPARAM>(&suggested));
   EXPECT_EQ(form->CurrentPixelsPerInch(), after);
   EXPECT_EQ(button->Bounds(), RectOf(20, 20, 160, 48));
   RECT window{};

@@ -66,7 +66,7 @@ TEST(ThreadHandover, ManyCallsFromSeveralWorkers) {
   TThreadHandover handover;
   int counter = 0;  // touched on the owner thread only
   auto body = [&] {
-    for (int i = 0; i < 100; ++i) handover.Invoke([&] { ++counter; });
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(handover.Invoke([&] { ++counter; }));
   };
   Worker a(body), b(body), c(body);
   ASSERT_TRUE(a.Join());
@@ -120,7 +120,7 @@ TEST(ThreadHandover, WaitingServesOnlySentMessages) {
   // A posted message stays queued while the owner waits: nothing re-enters its windows.
   ASSERT_TRUE(::PostMessageW(handover.Window(), WM_NULL, 7, 0));
   int calls = 0;
-  Worker worker([&] { handover.Invoke([&] { ++calls; }); });
+  Worker worker([&] { EXPECT_TRUE(handover.Invoke([&] { ++calls; })); });
   ASSERT_TRUE(worker.Join());
   EXPECT_EQ(calls, 1);
   MSG msg;

@@ -92,9 +92,10 @@ TEST(Wow64Redirection, RedirectionIsPerThread) {
 TEST(Wow64Redirection, SetEnable) {
   TNaloWow64Redirection& r = TNaloWow64Redirection::Instance();
   if (!ExpectWow64()) {
-    r.SetEnable(false);
+    // Without WOW64 there is no redirection to switch, whatever the call answers.
+    static_cast<void>(r.SetEnable(false));
     EXPECT_EQ(kI386, PeMachine(Kernel32Path()));
-    r.SetEnable(true);
+    static_cast<void>(r.SetEnable(true));
     return;
   }
   ASSERT_TRUE(r.SetEnable(false));

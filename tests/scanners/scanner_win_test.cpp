@@ -370,7 +370,8 @@ TEST(FileScannerThread, TwoHundredStartStopCyclesLeaveNoHandlesOrThreads) {
     ASSERT_TRUE(scanner.Start());
     if (i % 3 == 0) ::Sleep(0);
     if (i % 2 == 0) {
-      scanner.Stop();  // else the destructor stops it
+      // Either answer: the walk may have ended by itself. Else the destructor stops it.
+      static_cast<void>(scanner.Stop());
       EXPECT_EQ(finishes, 1);
     }
   };
@@ -411,7 +412,7 @@ TEST(FileScannerSearches, SynchronousSearchesOnTheCallersThread) {
 class DriverLike : public TScanner {
  public:
   DriverLike() : TScanner(nullptr, false, true, stDrivers) {}
-  ~DriverLike() override { Stop(); }
+  ~DriverLike() override { static_cast<void>(Stop()); }  // false: it had already ended
   DWORD searchThread = 0;
 
  protected:
@@ -502,12 +503,12 @@ TEST(Scanner, StopWhileTheScannerWaitsInAHandoverDoesNotDeadlock) {
   const DWORD owner = ::GetCurrentThreadId();
   scanner.OnProceed = [&](const std::wstring&, bool& goOn) {
     ::SetEvent(inHandover.get());
-    handover.Invoke([&] { ranOn.push_back(::GetCurrentThreadId()); });
+    EXPECT_TRUE(handover.Invoke([&] { ranOn.push_back(::GetCurrentThreadId()); }));
     goOn = true;
   };
   int finishes = 0;
   scanner.OnProgressFinish = [&](TCustomScanner*) {
-    handover.Invoke([&] { ++finishes; });
+    EXPECT_TRUE(handover.Invoke([&] { ++finishes; }));
   };
   ASSERT_TRUE(scanner.Start());
   ASSERT_EQ(::WaitForSingleObject(inHandover.get(), 60000), WAIT_OBJECT_0);

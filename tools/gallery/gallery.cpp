@@ -19,11 +19,16 @@
 #include "controls/shape.h"
 #include "controls/wizard.h"
 #include "core/text.h"
+#include "ui_logic/palette.h"
 #include "wizard_background.h"
 
 using namespace nalo;
 
 namespace {
+
+// The dark ground and the pale inactive steps of the sample wizard.
+constexpr TColor kWizardStepsDark = MakeColor(63, 4, 4);     // 263231
+constexpr TColor kWizardStepsPale = MakeColor(249, 222, 222);  // 14606073
 
 // One line of text, for the gallery's headings.
 class TextLabel : public Label {
@@ -45,9 +50,9 @@ class GradientSample : public GraphicControl {
   void Paint(HDC dc) override {
     if (fallback_) {
       ScopedGradientFillOverride none(nullptr);
-      GradientFillRect(dc, ClientRect(), MakeColor(218, 21, 24), MakeColor(241, 245, 251), orientation_, type_);
+      GradientFillRect(dc, ClientRect(), kClNaloRed, kClNaloMist, orientation_, type_);
     } else {
-      GradientFillRect(dc, ClientRect(), MakeColor(218, 21, 24), MakeColor(241, 245, 251), orientation_, type_);
+      GradientFillRect(dc, ClientRect(), kClNaloRed, kClNaloMist, orientation_, type_);
     }
   }
 
@@ -110,11 +115,11 @@ int RunWizard(int seconds, int page, TNaloStepPaintStyle style) {
   if (!steps.BackgroundImage().LoadFromMemory(gallery::kWizardBackgroundPng, sizeof(gallery::kWizardBackgroundPng))) {
     steps.BackgroundImage().Clear();
   }
-  steps.SetBackgroundColor(263231);
+  steps.SetBackgroundColor(kWizardStepsDark);
   steps.SetBackgroundImageStyle(pbisBottomHorizontal);
   steps.SetColor(kClBlack);
-  steps.SetActiveColor(1578458);
-  steps.SetDeactiveColor(14606073);
+  steps.SetActiveColor(kClNaloRed);
+  steps.SetDeactiveColor(kWizardStepsPale);
   for (Font* f : {&steps.ActiveFont(), &steps.DeactiveFont()}) {
     f->SetName(L"Segoe UI");
     f->SetHeight(-13);
@@ -248,14 +253,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     auto* shape = New<TNaloShape>(form, &form);
     shape->SetBounds(10 + i * 80, 116, 72, 50);
     shape->SetShape(kinds[i]);
-    shape->SetColor(MakeColor(204, 217, 234));
+    shape->SetColor(kClNaloIce);
     shape->SetGradient(i % 2 == 0);
     shape->SetPen({kClBlack, i == 1 ? 3 : 1, psSolid});
   }
   auto* band = New<TNaloShape>(form, &form);
   band->SetBounds(490, 116, 80, 50);
   band->SetPen({kClBlack, 1, psClear});
-  band->SetColor(MakeColor(63, 4, 4));
+  band->SetColor(kWizardStepsDark);
   New<TextLabel>(form, &form, L"no outline", 490, 168, 80);
 
   // Gradients.
@@ -303,7 +308,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   hotGradient->SetGradient(true);
   hotGradient->SetFlatHotTrack(true);
   hotGradient->SetHotColor(MakeColor(255, 230, 150));
-  hotGradient->SetHotColorGradient(MakeColor(240, 170, 20));
+  hotGradient->SetHotColorGradient(kClWarningAmber);
   auto* flatDisabled = nextButton(L"Flat disabled");
   flatDisabled->SetFlat(true);
   flatDisabled->Disable();
@@ -359,7 +364,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     s.SetText(item.text);
   }
   panel->Strings().GetItem(3)->SetOptions(isoShowText);
-  panel->Strings().SetTextAndColor(L"PISINFO", L"Outdated: a newer version is available.", 1578458);
+  panel->Strings().SetTextAndColor(L"PISINFO", L"Outdated: a newer version is available.", kClNaloRed);
   panel->SetShowAdvancedHint(true);
 
   auto* wrapped = New<TNaloInfoPanel>(form, &form);
@@ -389,7 +394,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   title->SetColor(kClWhite);
   auto* titleText = New<TextLabel>(form, title, L"Select Features", 8, 8, 200);
   titleText->GetFont().SetStyle(fsBold);
-  titleText->GetFont().SetColor(1578458);
+  titleText->GetFont().SetColor(kClNaloRed);
   auto* page = New<Panel>(form, frame);
   page->SetAlign(alClient);
   page->SetColor(kClWhite);
