@@ -13,7 +13,12 @@ constexpr UINT_PTR kIntervalTimer = 1;
 
 LRESULT CALLBACK TProgressHandover::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NALO_PROGRESS || (message == WM_TIMER && wParam == kIntervalTimer)) {
-    if (auto* self = reinterpret_cast<TProgressHandover*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) self->OnWake();
+    auto* self = reinterpret_cast<TProgressHandover*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    try {
+      if (self) self->OnWake();
+    } catch (...) {
+      // Nothing crosses the window procedure; the display just misses that text.
+    }
     return 0;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);

@@ -25,7 +25,8 @@ class TProgressHandover {
 
   // Creates a message-only window on the calling thread, which becomes the owner. show runs
   // on the owner thread only: from its message loop when a wake-up (or the timer that keeps
-  // the interval) arrives, or from Flush. show must not destroy this object.
+  // the interval) arrives, or from Flush. show must not destroy this object. An exception of
+  // show reaches the caller of Flush; from a wake-up it is dropped with that text.
   explicit TProgressHandover(TShow show, DWORD minIntervalMs = kDefaultIntervalMs);
   // Owner thread only. A text not shown yet is dropped.
   ~TProgressHandover();
