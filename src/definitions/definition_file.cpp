@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "core/file_bytes.h"
 #include "core/text.h"
@@ -192,17 +193,20 @@ void WalkTree(pugi::xml_node start, Fn&& fn) {
   }
 }
 
-// The entry's text content (all text below it, in order), trimmed.
-std::wstring EntryText(pugi::xml_node node) {
+// The entry's text content (all text below it, in order), trimmed, in buffer.
+const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
   const pugi::xml_node child = node.first_child();
-  if (!child) return {};
-  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return ToWide(TrimBytes(child.value()));
+  if (!child) {
+    buffer.clear();
+    return buffer;
+  }
+  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return WideOf(TrimBytes(child.value()), buffer);
   std::string utf8;
   WalkTree(node, [&utf8](pugi::xml_node n) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) utf8 += n.value();
     return true;
   });
-  return ToWide(TrimBytes(utf8));
+  return WideOf(TrimBytes(utf8), buffer);
 }
 
 bool SameAsciiText(const char* a, const char* b) {
@@ -234,11 +238,12 @@ void ReadPlatforms(pugi::xml_node section, TDefinitionData& data) {
     const std::optional<int32_t> id = AttrInt(node, "Id");
     std::wstring name;
     if (!id || !AttrText(node, "Name", name)) continue;
-    data.Platforms().Add(*id, name);
+    data.Platforms().Add(*id, std::move(name));
   }
 }
 
 void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
+  std::wstring buffer;  // each text is converted here, then copied into the entries' pool
   size_t count = 0;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) ++count;
   data.Files().Reserve(count);
@@ -265,7 +270,7 @@ void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
     }
     const std::optional<int32_t> id = idText ? ParseInt(idText) : std::nullopt;
     if (!id || !name || !*name) continue;
-    TFile* file = data.Files().Add(*id, ToWide(name));
+    TFile* file = data.Files().Add(*id, WideOf(name, buffer));
     if (!file) continue;
     TVersion version;
     if (versionText && ParseVersion(versionText, version)) file->AddVersion(version, true);
@@ -279,12 +284,13 @@ void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
         platform && *platform >= 0 && *platform <= 6) {
       file->SetPlatform_(*platform);
     }
-    if (company) file->SetCompany(ToWide(company));
-    file->SetDisplayName(EntryText(node));
+    if (company) file->SetCompany(WideOf(company, buffer));
+    file->SetDisplayName(EntryText(node, buffer));
   }
 }
 
 void ReadDrivers(pugi::xml_node section, TDefinitionData& data) {
+  std::wstring buffer;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
     const std::optional<int32_t> fileId = AttrInt(node, "File");
     if (!fileId) continue;
@@ -293,12 +299,13 @@ void ReadDrivers(pugi::xml_node section, TDefinitionData& data) {
     TVersion version;
     if (AttrVersion(node, "Version", version)) driver->SetVersion(version);
     if (const std::optional<int32_t> inf = AttrInt(node, "InfFile")) driver->SetInfFileId(*inf);
-    driver->SetName(EntryText(node));
+    driver->SetName(EntryText(node, buffer));
   }
 }
 
 // False with the detail when a GUID is not one: that fails the whole load.
 bool ReadProducts(pugi::xml_node section, TDefinitionData& data, std::wstring& detail) {
+  std::wstring buffer;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
     const std::optional<int32_t> programId = AttrInt(node, "Program");
     if (!programId) continue;
@@ -306,11 +313,10 @@ bool ReadProducts(pugi::xml_node section, TDefinitionData& data, std::wstring& d
     if (!product) continue;
     TVersion version;
     if (AttrVersion(node, "Version", version)) product->SetVersion(version);
-    std::wstring text;
-    if (AttrText(node, "GUID", text) && !text.empty()) {
+    if (const pugi::xml_attribute attr = node.attribute("GUID"); attr && *attr.value()) {
       TGUID guid;
       std::wstring error;
-      if (!TryStringToGUID(text, guid, error)) {
+      if (!TryStringToGUID(WideOf(attr.value(), buffer), guid, error)) {
         detail = ExceptionDetail(error, 0);
         return false;
       }
@@ -321,29 +327,31 @@ bool ReadProducts(pugi::xml_node section, TDefinitionData& data, std::wstring& d
         if (const std::optional<int32_t> id = ParseInt(item)) (void)product->AddFileId(*id);
       });
     }
-    if (AttrText(node, "RegKey", text)) product->SetRegKey(text);
-    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(text);
-    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(text);
-    product->SetName(EntryText(node));
+    std::wstring text;
+    if (AttrText(node, "RegKey", text)) product->SetRegKey(std::move(text));
+    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(std::move(text));
+    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(std::move(text));
+    product->SetName(EntryText(node, buffer));
   }
   return true;
 }
 
 void ReadRegistry(pugi::xml_node section, TDefinitionData& data) {
+  std::wstring buffer;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
     if (node.type() != pugi::node_element) continue;
     TRegValueType type = rvtNone;
     if (SameAsciiText(node.name(), "Key")) type = rvtKey;
     else if (SameAsciiText(node.name(), "Value")) type = rvtValue;
     else continue;
-    std::wstring rootText;
+    const pugi::xml_attribute rootAttr = node.attribute("Root");
     RegRoot root = RegRoot::None;
-    if (!AttrText(node, "Root", rootText) || !ParseRegRoot(rootText, root)) continue;
+    if (!rootAttr || !ParseRegRoot(WideOf(rootAttr.value(), buffer), root)) continue;
     TRegValue* entry = data.RegValues().Add(type);
     entry->Root = root;
     (void)AttrText(node, "SubKey", entry->SubKey);
     entry->Kind = AttrInt(node, "Kind").value_or(0);
-    entry->KeyOrValue = EntryText(node);
+    entry->KeyOrValue = EntryText(node, buffer);
   }
 }
 
@@ -369,19 +377,23 @@ bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std:
     error = L"Only one top level element is allowed in an XML document";
     return false;
   }
+  // Each attribute's name against the names before it on the same element: one pass over the
+  // DOM's attributes, the comparisons on the collected names.
   bool unique = true;
-  WalkTree(doc, [&unique](pugi::xml_node node) {
-    for (pugi::xml_attribute a = node.first_attribute(); a && unique; a = a.next_attribute()) {
+  std::vector<const char*> names;
+  WalkTree(doc, [&unique, &names](pugi::xml_node node) {
+    names.clear();
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-        const char* other = b.name();
-        if (name[0] == other[0] && std::strcmp(name, other) == 0) {
+      for (const char* before : names) {
+        if (before[0] == name[0] && std::strcmp(before, name) == 0) {
           unique = false;
-          break;
+          return false;
         }
       }
+      names.push_back(name);
     }
-    return unique;
+    return true;
   });
   if (!unique) {
     error = L"Duplicate attribute";
