@@ -1,5 +1,6 @@
 #include "platform/progress_handover.h"
 
+#include "platform/message_window.h"
 #include "platform/private_messages.h"
 
 namespace nalo {
@@ -25,18 +26,9 @@ LRESULT CALLBACK TProgressHandover::WndProc(HWND window, UINT message, WPARAM wP
 }
 
 TProgressHandover::TProgressHandover(TShow show, DWORD minIntervalMs)
-    : show_(std::move(show)), minIntervalMs_(minIntervalMs) {
-  static const bool registered = [] {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &TProgressHandover::WndProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = kWindowClass;
-    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  if (!registered) return;
-  window_.reset(::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr));
+    : show_(std::move(show)),
+      minIntervalMs_(minIntervalMs),
+      window_(CreateMessageWindow(kWindowClass, &TProgressHandover::WndProc)) {
   if (window_) ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
