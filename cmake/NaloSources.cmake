@@ -2,7 +2,8 @@
 #   src/platform, src/app, src/controls: Windows only.
 #   src/app holds the program's entry and is built by its own CMakeLists.
 #   Elsewhere below src/: files whose name ends in _win.cpp are Windows only;
-#   all others are portable and must not include a Windows header.
+#   files whose name ends in _posix.cpp are the other side of such a seam and are left out
+#   of the Windows build; all others are portable and must not include a Windows header.
 set(NALO_WINDOWS_ONLY_DIRS platform controls)
 
 function(nalo_collect_sources out kind)
@@ -18,6 +19,9 @@ function(nalo_collect_sources out kind)
       set(is_windows TRUE)
     else()
       set(is_windows FALSE)
+    endif()
+    if(WIN32 AND rel MATCHES "_posix\\.cpp$")
+      continue()
     endif()
     if((kind STREQUAL "WINDOWS" AND is_windows) OR (kind STREQUAL "PORTABLE" AND NOT is_windows))
       list(APPEND result ${f})
