@@ -86,15 +86,17 @@ std::wstring TFile::GetVersionAsString(int32_t mainVersion, bool includeVersionS
 
 namespace {
 
+// FNV-1a in 32 bits over the folded characters (one multiplication a character on the 32-bit
+// program as well), the high bits mixed down since the tables take the low ones.
 uint32_t FoldedHash(std::wstring_view name) {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the folded characters
+  uint32_t hash = 2166136261u;
   for (wchar_t c : name) {
     // Names are nearly always ASCII: fold those here, without the call.
     const auto u = static_cast<uint32_t>(c);
     hash ^= u < 0x80 ? (u - 'a' < 26u ? u - 32 : u) : static_cast<uint32_t>(FoldCase(c));
-    hash *= 1099511628211ull;
+    hash *= 16777619u;
   }
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
+  return hash ^ (hash >> 16);
 }
 
 // Ids usually run in order: neighbouring ids stay in neighbouring slots (cache friendly),

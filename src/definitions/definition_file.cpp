@@ -140,14 +140,18 @@ std::optional<int32_t> AttrInt(pugi::xml_node node, const char* name) {
   return attr ? ParseInt(attr.value()) : std::nullopt;
 }
 
-// The text as wide characters in a buffer that is reused, for values that are only parsed.
+// The text as wide characters in a buffer that is reused, for values that are parsed or copied on.
 const std::wstring& WideOf(std::string_view utf8, std::wstring& buffer) {
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    // Widened in place: assigning the narrow range would build a temporary string first.
-    buffer.resize(utf8.size());
-    std::transform(utf8.begin(), utf8.end(), buffer.begin(), [](char c) { return static_cast<wchar_t>(c); });
-  } else {
-    buffer = Utf8ToWide(utf8);
+  // Widened in place while checking for plain ASCII, the usual case; anything else is
+  // converted as a whole.
+  buffer.resize(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x80) {
+      buffer = Utf8ToWide(utf8);
+      break;
+    }
+    buffer[i] = static_cast<wchar_t>(c);
   }
   return buffer;
 }
