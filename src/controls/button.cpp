@@ -512,7 +512,7 @@ void TNaloButton::PaintPictureButton(HDC dc, const Rect& r, const DrawState& sta
 
 void TNaloButton::PaintContent(HDC dc, const Rect& r, bool disabled) {
   ::SetBkMode(dc, TRANSPARENT);
-  ::SelectObject(dc, GetFont().Handle());
+  SelectedObject font(dc, GetFont().Handle());
   ::SetTextColor(dc, disabled ? ColorToRGB(kClBtnShadow) : ColorToRGB(GetFont().Color()));
   const std::wstring& caption = Caption();
   // Margins beyond the button's size place nothing differently and must not overflow.
@@ -535,7 +535,7 @@ void TNaloButton::PaintContent(HDC dc, const Rect& r, bool disabled) {
     if (!FDescription.empty()) {
       RECT below = ToRECT(space);
       below.top = measured.bottom;
-      ::SelectObject(dc, FDescriptionFont.Handle());
+      font.Select(FDescriptionFont.Handle());
       ::SetTextColor(dc, disabled ? ColorToRGB(kClBtnShadow) : ColorToRGB(FDescriptionFont.Color()));
       ::DrawTextW(dc, FDescription.c_str(), static_cast<int>(FDescription.size()), &below, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_EDITCONTROL);
     }

@@ -65,10 +65,11 @@ bool RegisterHintClass() {
   return registered;
 }
 
-// Measures with the panel's fonts in one device context.
+// Measures with the panel's fonts in one device context; the DC's own font is back when
+// the measure goes.
 class DcMeasure : public InfoPanelMeasure {
  public:
-  DcMeasure(HDC dc, std::vector<const Font*> fonts) : dc_(dc), fonts_(std::move(fonts)) {}
+  DcMeasure(HDC dc, std::vector<const Font*> fonts) : dc_(dc), fonts_(std::move(fonts)), selection_(dc, nullptr) {}
   int TextWidth(int fontId, std::wstring_view text) const override {
     Select(fontId);
     SIZE s{0, 0};
@@ -82,7 +83,7 @@ class DcMeasure : public InfoPanelMeasure {
     return std::max(1, static_cast<int>(tm.tmHeight));
   }
   void Select(int fontId) const {
-    if (fontId >= 0 && static_cast<size_t>(fontId) < fonts_.size()) ::SelectObject(dc_, fonts_[fontId]->Handle());
+    if (const Font* font = FontOf(fontId)) selection_.Select(font->Handle());
   }
   const Font* FontOf(int fontId) const {
     return fontId >= 0 && static_cast<size_t>(fontId) < fonts_.size() ? fonts_[fontId] : nullptr;
@@ -91,6 +92,7 @@ class DcMeasure : public InfoPanelMeasure {
  private:
   HDC dc_;
   std::vector<const Font*> fonts_;
+  mutable SelectedObject selection_;
 };
 
 void InitFont(Font& font, TColor color, int points, std::function<void()> changed) {
@@ -300,7 +302,7 @@ void TNaloInfoPanel::Paint(HDC dc) {
   for (const TextDraw& d : lastLayout_.draws) {
     const Font* font = measure.FontOf(d.fontId);
     if (!font) continue;
-    ::SelectObject(dc, font->Handle());
+    measure.Select(d.fontId);
     ::SetTextColor(dc, ColorToRGB(font->Color()));
     ::TextOutW(dc, d.at.x, d.at.y, d.text.c_str(), static_cast<int>(d.text.size()));
   }

@@ -44,7 +44,7 @@ UINT Label::DrawFlags() const {
 void Label::Paint(HDC dc) {
   if (!transparent_) FillSolid(dc, ClientRect(), Color());
   ::SetBkMode(dc, TRANSPARENT);
-  ::SelectObject(dc, GetFont().Handle());
+  const SelectedObject font(dc, GetFont().Handle());
   ::SetTextColor(dc, Enabled() ? ColorToRGB(GetFont().Color()) : ::GetSysColor(COLOR_GRAYTEXT));
   RECT r = ToRECT(ClientRect());
   std::wstring text = Caption();

@@ -85,8 +85,9 @@ int LineHeight(HDC dc) {
   return ::GetTextMetricsW(dc, &tm) ? tm.tmHeight : 0;
 }
 
-void SelectFont(HDC dc, const Font& font) {
-  ::SelectObject(dc, font.Handle());
+// Selects font into the DC of selection, its colour as the text colour.
+void SelectFont(SelectedObject& selection, HDC dc, const Font& font) {
+  selection.Select(font.Handle());
   ::SetTextColor(dc, ColorToRGB(font.Color()));
 }
 
@@ -426,6 +427,7 @@ void TNaloWizardSteps::PaintSimple(HDC dc) {
   std::vector<StepPage> pages;
   for (int i = 0; i < FWizard->PageCount(); ++i) pages.push_back({FWizard->GetPage(i)->VisibleInSteps()});
   ::SetBkMode(dc, TRANSPARENT);
+  SelectedObject font(dc, nullptr);
   for (const SimpleStepEntry& e : SimpleStepLayout(s.FPaintStyle, s.FnFirstPos.x, s.FnFirstPos.y, s.FnSize, pages, FWizard->PageIndex())) {
     {
       ScopedGdiSelection pen(dc, CreatePenFor(Pen{s.FStepColor, 1, psSolid}));
@@ -433,7 +435,7 @@ void TNaloWizardSteps::PaintSimple(HDC dc) {
       ::Rectangle(dc, e.frame.left, e.frame.top, e.frame.right, e.frame.bottom);
     }
     FillSolid(dc, e.marker, e.active ? s.FStepActColor : s.FStepDeactColor);
-    SelectFont(dc, e.active ? s.FActiveFont : s.FDeactiveFont);
+    SelectFont(font, dc, e.active ? s.FActiveFont : s.FDeactiveFont);
     const std::wstring& caption = FWizard->GetPage(e.pageIndex)->Caption();
     ::TextOutW(dc, e.text.x, e.text.y, caption.c_str(), static_cast<int>(caption.size()));
   }
@@ -478,9 +480,10 @@ void TNaloWizardSteps::PaintAdvanced(HDC dc) {
   }
 
   ::SetBkMode(dc, TRANSPARENT);
+  SelectedObject font(dc, nullptr);
   for (const AdvancedStepEntry& e : layout.entries) {
     if (e.item.top >= client.cy) break;
-    SelectFont(dc, e.active ? s.FActiveFont : s.FDeactiveFont);
+    SelectFont(font, dc, e.active ? s.FActiveFont : s.FDeactiveFont);
     const std::wstring& caption = FWizard->GetPage(e.pageIndex)->Caption();
     RECT r = ToRECT(e.text);
     if (r.right <= r.left) continue;
@@ -529,7 +532,8 @@ void TNaloWizardTitle::Paint(HDC dc) {
   const TNaloWizardPage* page = FWizard->ActivePage();
   if (!page) return;
   ::SetBkMode(dc, TRANSPARENT);
-  SelectFont(dc, s.FTitleFont);
+  SelectedObject font(dc, nullptr);
+  SelectFont(font, dc, s.FTitleFont);
   const int top = ClampWizardCoord(s.FTitlePos.y);
   const int titleBottom = ClampWizardCoord(std::int64_t{top} + LineHeight(dc));
   RECT title{s.FTitlePos.x, top, client.cx - 2, titleBottom};
@@ -537,7 +541,7 @@ void TNaloWizardTitle::Paint(HDC dc) {
     ::DrawTextW(dc, page->Title().c_str(), static_cast<int>(page->Title().size()), &title,
                 DT_SINGLELINE | DT_WORD_ELLIPSIS | DT_NOPREFIX);
   }
-  SelectFont(dc, s.FSubtitleFont);
+  SelectFont(font, dc, s.FSubtitleFont);
   RECT subtitle{s.FSubtitleLeft, ClampWizardCoord(std::int64_t{titleBottom} + s.FSubtitleTopMargin), client.cx - 5, client.cy - 5};
   if (subtitle.right > subtitle.left && subtitle.bottom > subtitle.top) {
     ::DrawTextW(dc, page->SubTitle().c_str(), static_cast<int>(page->SubTitle().size()), &subtitle,
@@ -577,7 +581,8 @@ void TNaloWizardButtonsAccess::Paint(HDC dc) {
   RECT r{FWizard->ButtonsMarginLeft(), m, leftmost - m, client.cy - m};
   if (r.right <= r.left || r.bottom <= r.top) return;
   ::SetBkMode(dc, TRANSPARENT);
-  SelectFont(dc, FWizard->GetFont());
+  SelectedObject font(dc, nullptr);
+  SelectFont(font, dc, FWizard->GetFont());
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_WORD_ELLIPSIS | DT_NOPREFIX);
 }
 

@@ -22,8 +22,8 @@ std::wstring RegReadKeyText(HKEY key, const std::wstring& valueName, const std::
 
 // Fills list with the subkey names that begin with prefix (any case; all when prefix is
 // empty), as keyPath\name when withPath. False when list is null or ends up empty.
-bool RegGetSubKeyNames(HKEY root, const std::wstring& keyPath, const std::wstring& prefix,
-                       std::vector<std::wstring>* list, bool withPath, bool use64BitView);
+[[nodiscard]] bool RegGetSubKeyNames(HKEY root, const std::wstring& keyPath, const std::wstring& prefix,
+                                     std::vector<std::wstring>* list, bool withPath, bool use64BitView);
 
 // Opens root\keyPath with access (never creates it); key is untouched on failure.
 [[nodiscard]] bool RegOpenKeyForRead(HKEY root, const std::wstring& keyPath, REGSAM access, UniqueHkey& key);

@@ -19,7 +19,7 @@ const SetupInfApi& SystemSetupInfApi();
 
 // True and the original INF file name (at most 260 characters) of the file at infPath;
 // false and an empty name on any failure.
-bool GetOriginalInfName(const std::wstring& infPath, std::wstring& originalName);
-bool GetOriginalInfName(const SetupInfApi& api, const std::wstring& infPath, std::wstring& originalName);
+[[nodiscard]] bool GetOriginalInfName(const std::wstring& infPath, std::wstring& originalName);
+[[nodiscard]] bool GetOriginalInfName(const SetupInfApi& api, const std::wstring& infPath, std::wstring& originalName);
 
 }  // namespace nalo

@@ -88,7 +88,7 @@ TModalResult ButtonModalResult(TMsgDlgBtn button);
 // The button that Enter presses: OK, else Yes, else Retry, else the first one.
 TMsgDlgBtn DefaultButtonOf(TMsgDlgButtons buttons);
 // The button that Escape presses: Cancel, else No, else OK; false when the set has none of them.
-bool CancelButtonOf(TMsgDlgButtons buttons, TMsgDlgBtn& button);
+[[nodiscard]] bool CancelButtonOf(TMsgDlgButtons buttons, TMsgDlgBtn& button);
 
 // Top-left corner that centres an extent in an area; halves are rounded towards zero.
 std::pair<int, int> CenteredOrigin(int areaLeft, int areaTop, int areaWidth, int areaHeight,
