@@ -41,10 +41,18 @@ std::wstring BinDir() {
   return text.substr(0, text.find_last_of(L'\\') + 1);
 }
 
+// One pixel of the screen, copied out (GetPixel on the screen's DC answers nothing in Wine).
+COLORREF ScreenPixel(POINT p) {
+  const WindowDc screen(nullptr);
+  MemoryBitmap pixel(1, 1);
+  if (!pixel.Valid() || !::BitBlt(pixel.Dc(), 0, 0, 1, 1, screen.get(), p.x, p.y, SRCCOPY)) return CLR_INVALID;
+  return pixel.Pixel(0, 0);
+}
+
 // Polls the screen until the pixel at client (x, y) of a visible top-level window of the
 // process has that colour; seconds since start, or -1.
 double WaitForPixel(DWORD processId, const wchar_t* className, int x, int y, COLORREF color, double start) {
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     HWND window = nullptr;
     for (HWND w = ::FindWindowExW(nullptr, nullptr, className, nullptr); w;
          w = ::FindWindowExW(nullptr, w, className, nullptr)) {
@@ -55,9 +63,7 @@ double WaitForPixel(DWORD processId, const wchar_t* className, int x, int y, COL
     if (window) {
       POINT p{x, y};
       ::ClientToScreen(window, &p);
-      const WindowDc screen(nullptr);
-      const COLORREF seen = ::GetPixel(screen.get(), p.x, p.y);
-      if (seen == color) return Now() - start;
+      if (ScreenPixel(p) == color) return Now() - start;
     }
     ::Sleep(2);
   }
