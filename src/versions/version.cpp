@@ -123,27 +123,24 @@ TVersionItem* TVersionList::Add(const TVersion& version, bool isCurrent) {
   }
   // IsNewest runs even when the caller asks for a current item: it clears the flags of the
   // lower items, and a lower version never becomes current beside a higher one.
-  FList.push_back(std::make_unique<TVersionItem>(version, IsNewest(version)));
-  return FList.back().get();
+  return &FList.Emplace(version, IsNewest(version));
 }
 
 bool TVersionList::Exists(const TVersion& version) const { return Find(version) != nullptr; }
 
 bool TVersionList::IsNewest(const TVersion& version) {
-  for (const auto& item : FList) {
-    if (CompareVersions(version, item->Version()) < 0) return false;
-    item->SetCurrent(false);
+  for (TVersionItem& item : FList) {
+    if (CompareVersions(version, item.Version()) < 0) return false;
+    item.SetCurrent(false);
   }
   return true;
 }
 
-void TVersionList::Clear() {
-  while (!FList.empty()) FList.pop_back();
-}
+void TVersionList::Clear() { FList.Clear(); }
 
 TVersionItem* TVersionList::Find(const TVersion& version) const {
-  for (const auto& item : FList) {
-    if (CompareVersions(item->Version(), version) == 0) return item.get();
+  for (TVersionItem& item : FList) {
+    if (CompareVersions(item.Version(), version) == 0) return &item;
   }
   return nullptr;
 }
@@ -155,8 +152,8 @@ TVersionItem* TVersionList::Find(std::wstring_view versionText) const {
 }
 
 TVersionItem* TVersionList::Find(int32_t mainVersion) const {
-  for (const auto& item : FList) {
-    if (item->Version().nMain == mainVersion) return item.get();
+  for (TVersionItem& item : FList) {
+    if (item.Version().nMain == mainVersion) return &item;
   }
   return nullptr;
 }
@@ -164,16 +161,16 @@ TVersionItem* TVersionList::Find(int32_t mainVersion) const {
 TVersionItem* TVersionList::FindNextOf(int32_t mainVersion) const {
   if (TVersionItem* exact = Find(mainVersion)) return exact;
   TVersionItem* next = nullptr;
-  for (const auto& item : FList) {
-    const int32_t main = item->Version().nMain;
-    if (main > mainVersion && (next == nullptr || main < next->Version().nMain)) next = item.get();
+  for (TVersionItem& item : FList) {
+    const int32_t main = item.Version().nMain;
+    if (main > mainVersion && (next == nullptr || main < next->Version().nMain)) next = &item;
   }
   return next;
 }
 
 TVersionItem* TVersionList::GetItem(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return FList[static_cast<size_t>(index)].get();
+  return &FList[static_cast<size_t>(index)];
 }
 
 TVersion TVersionList::GetVersion(int index) const {

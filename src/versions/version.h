@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/block_list.h"
+
 namespace nalo {
 
 struct TVersion {
@@ -50,11 +52,10 @@ class TVersionItem {
 class TVersionList {
  public:
   explicit TVersionList(const void* parent = nullptr) : FParent(parent) {}
-  ~TVersionList() { Clear(); }
   TVersionList(const TVersionList&) = delete;
   TVersionList& operator=(const TVersionList&) = delete;
 
-  int Count() const { return static_cast<int>(FList.size()); }
+  int Count() const { return static_cast<int>(FList.Count()); }
   const void* Parent() const { return FParent; }
 
   // Keeps one item per main version holding the highest version added for it, and the
@@ -75,7 +76,10 @@ class TVersionList {
 
  private:
   const void* FParent;
-  std::vector<std::unique_ptr<TVersionItem>> FList;
+  // A definition entry names one or two versions as a rule: those live in the list itself,
+  // more in small blocks. Items never move, so the pointers handed out stay valid. The
+  // look-ups are const but hand out changeable items, as they always have.
+  mutable TBlockList<TVersionItem, 4, 2> FList;
 };
 
 // A four-part version with its own validity flag; comparisons with an invalid side are false.
