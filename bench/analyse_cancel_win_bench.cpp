@@ -34,11 +34,7 @@ constexpr int kStopRuns = 20;
 constexpr int kCycles = 500;
 constexpr DWORD kHangMs = 60000;
 
-std::wstring BenchRoot() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  return IncludeTrailingDelimiter(temp) + L"NaloCancelBench\\";
-}
+std::wstring BenchRoot() { return bench::TempSubfolder(L"NaloCancelBench"); }
 
 bool Generate(const std::wstring& root) {
   const double t0 = Now();

@@ -2,6 +2,8 @@
 // Shared by the Windows benchmarks: a clock and the removal of generated trees.
 #include <windows.h>
 
+#include <string>
+
 #include "support/scan_tree_win.h"
 
 namespace nalo::bench {
@@ -19,5 +21,14 @@ inline double Now() {
 }
 
 using test::RemoveTree;
+
+// A folder of that name in the temporary folder, with a trailing delimiter (not created).
+inline std::wstring TempSubfolder(const wchar_t* name) {
+  wchar_t temp[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = temp;
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  return folder + name + L"\\";
+}
 
 }  // namespace nalo::bench

@@ -39,11 +39,7 @@ constexpr int kMid = 10;
 constexpr int kLeaf = 100;  // 20 * 10 * 100 = 20,000 leaf folders
 constexpr int kFilesPerLeaf = 10;
 
-std::wstring BenchRoot() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  return IncludeTrailingDelimiter(temp) + L"NaloScanBench\\";
-}
+std::wstring BenchRoot() { return bench::TempSubfolder(L"NaloScanBench"); }
 
 // Names of the leaf files; none is named by the shipped definition, so the file step records
 // nothing and its walk with the notifications is what counts.

@@ -9,9 +9,20 @@
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
 #include "platform/os_info.h"
+#include "platform/registry_roots.h"
+#include "platform/wow64_fs.h"
+#include "utils/text_items.h"
+#include "definitions/reg_root_win.h"
 #include "versions/version.h"
 
 namespace nalo {
+
+namespace {
+
+// Value names in the progress line are shortened to this many characters.
+constexpr size_t kShownValueNameChars = 30;
+
+}  // namespace
 
 TAnalyse::TAnalyse(TDefinitionData* Definition)
     : FfIsWOW64(IsWOW64()),
@@ -115,18 +126,28 @@ void TAnalyse::NextStep() {
         RunStep();
       }
       break;
-    // The later steps have no scanner in this program: they pass as if not selected.
     case psFiles:
       FeCurrentStep.store(psDrivers);
-      NextStep();
+      if (!selected(sfDrivers)) {
+        NextStep();
+      } else {
+        PrepareDriverStep();
+        RunStep();
+      }
       break;
+    // Steps without a scanner in this program pass as if not selected.
     case psDrivers:
       FeCurrentStep.store(psProducts);
       NextStep();
       break;
     case psProducts:
       FeCurrentStep.store(psRegistry);
-      NextStep();
+      if (!selected(sfRegistry)) {
+        NextStep();
+      } else {
+        PrepareRegistryStep();
+        RunStep();
+      }
       break;
     case psRegistry:
       FeCurrentStep.store(psSystem);
@@ -159,13 +180,15 @@ void TAnalyse::RunStep() {
   switch (FeCurrentStep.load()) {
     case psFiles:
       DoProcess(ptInformation, L"Searching for files...");
-      if (!FFileScanner || !FFileScanner->Start()) {
-        // No scanner thread: nothing will finish the step, so the run ends here.
-        FfCanceled = true;
-        FeStatus.store(psIdle);
-        FeCurrentStep.store(psFinalizeFailed);
-        NextStep();
-      }
+      StartStepScanner(FFileScanner.get());
+      break;
+    case psDrivers:
+      DoProcess(ptInformation, L"Searching for device drivers...");
+      StartStepScanner(FDriverScanner.get());
+      break;
+    case psRegistry:
+      DoProcess(ptInformation, L"Searching in registry...");
+      StartStepScanner(FRegScanner.get());
       break;
     case psFinished:
       if (OnFinished) OnFinished(!FfCanceled);
@@ -173,6 +196,15 @@ void TAnalyse::RunStep() {
     default:
       break;
   }
+}
+
+void TAnalyse::StartStepScanner(TScanner* scanner) {
+  if (scanner && scanner->Start()) return;
+  // No scanner thread: nothing will finish the step, so the run ends here.
+  FfCanceled = true;
+  FeStatus.store(psIdle);
+  FeCurrentStep.store(psFinalizeFailed);
+  NextStep();
 }
 
 void TAnalyse::StepFinished(TCustomScanner*) {
@@ -206,8 +238,20 @@ void TAnalyse::FlushFolderLine() {
 }
 
 void TAnalyse::ScannerProceed(const std::wstring& sText, bool& Continue) {
-  // The folder line only feeds a progress display: stored for the owner, never waited for.
-  if (FeCurrentStep.load() == psFiles) folderLines_->Post(sText);
+  switch (FeCurrentStep.load()) {
+    case psFiles:
+      // The folder line only feeds a progress display: stored for the owner, never waited for.
+      folderLines_->Post(sText);
+      break;
+    case psDrivers:
+      DoProcess(ptScanDriver, sText);
+      break;
+    case psRegistry:
+      DoProcess(ptScanRegistry, sText);
+      break;
+    default:
+      break;
+  }
   Continue = FeStatus.load() == psScanning;
 }
 
@@ -217,8 +261,7 @@ void TAnalyse::PrepareFileStep() {
   FFileScanner = std::make_unique<TScanner>(this, FfIsWOW64, FfIsWinXP, stFiles);
   TScanner& scanner = *FFileScanner;
   scanner.OnFileFound = [this](const std::wstring& path, const std::wstring& name) { FileFound(path, name); };
-  scanner.OnProceed = [this](const std::wstring& text, bool& cont) { ScannerProceed(text, cont); };
-  scanner.OnProgressFinish = [this](TCustomScanner* sender) { StepFinished(sender); };
+  BindStepEvents(scanner);
   scanner.SetScanType(fstFiles);
   std::vector<std::wstring>& roots = scanner.InitPath();
   roots.clear();
@@ -234,6 +277,119 @@ void TAnalyse::PrepareFileStep() {
   scanner.SearchFiles().clear();
   if (FDefinition) FDefinition->GetFileNames(scanner.SearchFiles());
   FeStatus.store(psScanning);
+}
+
+void TAnalyse::BindStepEvents(TScanner& scanner) {
+  scanner.OnProceed = [this](const std::wstring& text, bool& cont) { ScannerProceed(text, cont); };
+  scanner.OnProgressFinish = [this](TCustomScanner* sender) { StepFinished(sender); };
+}
+
+void TAnalyse::PrepareDriverStep() {
+  FeStatus.store(psIdle);
+  Retire(FDriverScanner);
+  auto scanner = std::make_unique<TDriverScanner>(this, FfIsWOW64, FfIsWinXP);
+  scanner->OnDriverFound = [this](const std::wstring& name, const std::wstring& sys, const std::wstring& inf,
+                                  const std::wstring& oem, bool found) { DriverFound(name, sys, inf, oem, found); };
+  BindStepEvents(*scanner);
+  if (FDefinition) {
+    std::wstring name, sysName, infName;
+    for (int i = 0; i < FDefinition->GetDriverCount(); ++i) {
+      if (FDefinition->GetDriverData(i, name, sysName, infName)) scanner->Add(name, sysName, infName);
+    }
+  }
+  if (driverStepSetup_) driverStepSetup_(*scanner);
+  FDriverScanner = std::move(scanner);
+  FeStatus.store(psScanning);
+}
+
+void TAnalyse::PrepareRegistryStep() {
+  FeStatus.store(psIdle);
+  Retire(FRegScanner);
+  auto scanner = std::make_unique<TRegScanner>(this, FfIsWOW64, FfIsWinXP);
+  scanner->OnKeyFound = [this](RegRoot root, const std::wstring& path, const std::wstring& name) {
+    KeyFound(root, path, name);
+  };
+  scanner->OnKeyValueFound = [this](RegRoot root, const std::wstring& path, const std::wstring& value) {
+    KeyValueFound(root, path, value);
+  };
+  BindStepEvents(*scanner);
+  if (FDefinition) {
+    const TRegValues& entries = FDefinition->RegValues();
+    for (int i = 0; i < entries.Count(); ++i) {
+      const TRegValue* entry = entries.GetItem(i);
+      if (!entry || entry->_Type == rvtNone) continue;
+      const TRegScanType type = entry->_Type == rvtKey ? rstKey : rstValue;
+      // Kinds outside 0..11 are refused by the scanner and so left out.
+      (void)scanner->Add(type, entry->Root, entry->SubKey, entry->KeyOrValue, entry->Kind);
+    }
+  }
+  if (registryStepSetup_) registryStepSetup_(*scanner);
+  FRegScanner = std::move(scanner);
+  FeStatus.store(psScanning);
+}
+
+void TAnalyse::DriverFound(const std::wstring& sDriverName, const std::wstring& sSysFile, const std::wstring& sInfFile,
+                           const std::wstring& sOemFile, bool fSysFileFound) {
+  if (FeCurrentStep.load() != psDrivers) return;
+  // A missing system file is recorded by its not-found text, and compared by it too, so that
+  // its INF copies gather in one result as those of a found file do.
+  const std::wstring sysName = fSysFileFound ? sSysFile : TDriverSummary::NotFoundText(sSysFile);
+  auto* driver = static_cast<TDriverSummary*>(FSummary->Find(sumDriver, sDriverName));
+  if (!driver || !SameTextAscii(driver->SysName(), sysName) || !SameTextAscii(driver->InfName(), sInfFile)) {
+    driver = static_cast<TDriverSummary*>(FSummary->Add(sumDriver));
+    driver->SetName(sDriverName);
+    // A bare name of a file that was not found would be looked up in the current folder.
+    if (fSysFileFound) {
+      RedirectionOff native(FfIsWinXP && FfIsWOW64);
+      ReadFileFactsOnDisk(sSysFile, *driver);
+    }
+    driver->SetSysName(sysName);
+    driver->SetInfName(sInfFile);
+  }
+  driver->OemFiles().push_back(sOemFile);
+  DoProcess(ptDriverFound, sDriverName);
+}
+
+TRegistrySummary& TAnalyse::RegistryResultOf(RegRoot root) {
+  const std::wstring name = RootKeyToStr(RegRootToHkey(root), true);
+  auto* registry = static_cast<TRegistrySummary*>(FSummary->Find(sumRegistry, name));
+  if (!registry) {
+    registry = static_cast<TRegistrySummary*>(FSummary->Add(sumRegistry));
+    registry->SetName(name);
+  }
+  return *registry;
+}
+
+void TAnalyse::KeyFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyName) {
+  if (FeCurrentStep.load() != psRegistry) return;
+  TRegistrySummary& registry = RegistryResultOf(Root);
+  const std::wstring keyName = sKeyPath + sKeyName;
+  if (registry.Exists(keyName)) return;
+  registry.Add(keyName);
+  DoProcess(ptRegistryKeyFound, registry.Name() + L"\\" + keyName);
+}
+
+void TAnalyse::KeyValueFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyValue) {
+  if (FeCurrentStep.load() != psRegistry) return;
+  TRegistrySummary& registry = RegistryResultOf(Root);
+  TRegistryKeySummary* owner = nullptr;
+  std::wstring valueText = sKeyValue;
+  if (!registry.Exists(sKeyPath)) {
+    // A value below a recorded key goes to that key, after the rest of its path.
+    owner = registry.FindByPathPrefix(sKeyPath);
+    if (owner) {
+      const std::wstring rest = sKeyPath.substr(owner->KeyName().size());
+      if (rest != L"\\") valueText = rest + sKeyValue;
+    }
+  }
+  if (!owner) owner = registry.Add(sKeyPath);
+  owner->Values().push_back(valueText);
+
+  std::wstring shown = sKeyValue;
+  const size_t equals = shown.find(L'=');
+  if (equals != std::wstring::npos) shown = Trim(std::wstring_view(shown).substr(0, equals));
+  if (sKeyValue.size() > kShownValueNameChars) AbbreviatePath(shown, static_cast<int>(kShownValueNameChars), true);
+  DoProcess(ptRegistryKeyValueFound, shown, registry.Name() + L"\\" + sKeyPath);
 }
 
 void TAnalyse::FileFound(const std::wstring& sFullPath, const std::wstring& sFileName) {

@@ -16,6 +16,8 @@
 #include "fileinfo/file_platform.h"
 #include "platform/progress_handover.h"
 #include "platform/thread_handover.h"
+#include "scanners/driver_scanner_win.h"
+#include "scanners/reg_scanner_win.h"
 #include "scanners/scanner_win.h"
 
 namespace nalo {
@@ -91,6 +93,20 @@ class TAnalyse final : public IAnalysisWriter {
   void FileFound(const std::wstring& sFullPath, const std::wstring& sFileName);
   bool IsCompanyAccepted(TFilePlatform Platform, const std::wstring& FullPath, const std::wstring& FileName);
 
+  // The driver step's find handler; scanner thread. One result per driver name, system file
+  // and delivered INF name, collecting the INF copies in OemFiles.
+  void DriverFound(const std::wstring& sDriverName, const std::wstring& sSysFile, const std::wstring& sInfFile,
+                   const std::wstring& sOemFile, bool fSysFileFound);
+  // The registry step's find handlers; scanner thread.
+  void KeyFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyName);
+  void KeyValueFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyValue);
+
+  // Called on the owner thread with the driver or registry scanner after it was loaded and
+  // before it starts, so that callers can point it elsewhere (its seams: folders, delivered
+  // INF names, the pause per registry entry). Empty: nothing is changed.
+  void SetDriverStepSetup(std::function<void(TDriverScanner&)> setup) { driverStepSetup_ = std::move(setup); }
+  void SetRegistryStepSetup(std::function<void(TRegScanner&)> setup) { registryStepSetup_ = std::move(setup); }
+
   // Folders walked by the file step instead of System32 or the selected drives (empty: the
   // settings decide). Lets callers confine a run to one tree.
   void SetFileSearchRoots(std::vector<std::wstring> roots) { fileSearchRoots_ = std::move(roots); }
@@ -98,6 +114,8 @@ class TAnalyse final : public IAnalysisWriter {
  private:
   void NextStep();
   void RunStep();
+  // Starts the step's scanner; when it cannot start, the run ends as failed.
+  void StartStepScanner(TScanner* scanner);
   void StepFinished(TCustomScanner* Sender);
   // Hands the notification over synchronously, after a folder line not shown yet.
   void DoProcess(TProcessType eType, const std::wstring& sInfoText1, const std::wstring& sInfoText2 = {});
@@ -105,6 +123,12 @@ class TAnalyse final : public IAnalysisWriter {
   void FlushFolderLine();
   void ScannerProceed(const std::wstring& sText, bool& Continue);
   void PrepareFileStep();
+  void PrepareDriverStep();
+  void PrepareRegistryStep();
+  // Binds the events every step's scanner shares: progress and finish.
+  void BindStepEvents(TScanner& scanner);
+  // The registry result of a root, created when missing.
+  TRegistrySummary& RegistryResultOf(RegRoot root);
   // Frees a scanner, or keeps it until later when its thread may be waiting in a hand-over.
   void Retire(std::unique_ptr<TScanner>& scanner);
 
@@ -126,6 +150,8 @@ class TAnalyse final : public IAnalysisWriter {
 
   std::string advancedDataKey_;
   std::vector<std::wstring> fileSearchRoots_;
+  std::function<void(TDriverScanner&)> driverStepSetup_;
+  std::function<void(TRegScanner&)> registryStepSetup_;
   std::vector<std::unique_ptr<TScanner>> retired_;
   int handoverDepth_ = 0;  // owner-side calls in progress on behalf of a scanner thread
   bool destroying_ = false;

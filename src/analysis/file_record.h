@@ -16,6 +16,11 @@ namespace nalo {
 // folder may end with '\\' or '/' or with neither; a delimiter is added before the name then.
 void ReadFileRecord(const std::wstring& folder, const std::wstring& fileName, TFileSummary& item);
 
+// Windows only: Version (or EmptyVersion), Date ("yyyy-mm-dd" of the last write in local time,
+// or "---") and Size (left as it is when unknown) of the file at fullPath, as ReadFileRecord
+// reads them; for the driver and product-file records.
+void ReadFileFactsOnDisk(const std::wstring& fullPath, TFileFactsPart& facts);
+
 // The full name ReadFileRecord reads: folder, a delimiter unless folder is empty or already
 // ends with '\\' or '/', then fileName. The added delimiter is '\\' on Windows, '/' elsewhere.
 std::wstring FileRecordPath(const std::wstring& folder, const std::wstring& fileName);

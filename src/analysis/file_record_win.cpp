@@ -17,6 +17,16 @@ std::wstring OrDashes(bool ok, std::wstring value) { return ok && !value.empty()
 
 }  // namespace
 
+void ReadFileFactsOnDisk(const std::wstring& fullPath, TFileFactsPart& facts) {
+  TVersion version = EmptyVersion;
+  if (!GetFileVersion(fullPath, version)) version = EmptyVersion;
+  facts.SetVersion(version);
+  std::wstring text;
+  facts.SetDate(GetFileDateText(fullPath, true, text) ? text : L"---");
+  uint64_t size = 0;
+  if (GetFileSize64(fullPath, size)) facts.SetSize(size);
+}
+
 void ReadFileRecord(const std::wstring& folder, const std::wstring& fileName, TFileSummary& item) {
   const std::wstring full = FileRecordPath(folder, fileName);
   TFilePlatform platform = fpNone;
@@ -24,14 +34,8 @@ void ReadFileRecord(const std::wstring& folder, const std::wstring& fileName, TF
 
   item.SetFileName(fileName);
   item.SetPath(folder);
-  TVersion version = EmptyVersion;
-  if (!GetFileVersion(full, version)) version = EmptyVersion;
-  item.SetVersion(version);
+  ReadFileFactsOnDisk(full, item);
   std::wstring text;
-  item.SetDate(GetFileDateText(full, true, text) ? text : L"---");
-  uint64_t size = 0;
-  if (GetFileSize64(full, size)) item.SetSize(size);
-  text.clear();
   bool ok = GetProductName(full, text);
   item.SetProductName(OrDashes(ok, text));
   text.clear();

@@ -108,6 +108,17 @@ TRegistryKeySummary* TRegistrySummary::FindByPrefix(std::wstring_view keyPath) c
   return nullptr;
 }
 
+TRegistryKeySummary* TRegistrySummary::FindByPathPrefix(std::wstring_view keyPath) const {
+  for (int i = 0; i < Count(); ++i) {
+    TRegistryKeySummary* key = GetKeyItem(i);
+    if (!key) continue;
+    const std::wstring& name = key->KeyName();
+    if (name.empty() || keyPath.substr(0, name.size()) != name) continue;
+    if (name.back() == L'\\' || (keyPath.size() > name.size() && keyPath[name.size()] == L'\\')) return key;
+  }
+  return nullptr;
+}
+
 // ---- TSummary
 
 TSummaryData* TSummary::GetItem(int index) const {

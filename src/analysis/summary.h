@@ -234,6 +234,9 @@ class TRegistrySummary : public TSummaryData {
   TRegistryKeySummary* Add(std::wstring_view keyName);
   // The first key record whose KeyName is a prefix of keyPath (letter case significant).
   TRegistryKeySummary* FindByPrefix(std::wstring_view keyPath) const;
+  // The same, counting only whole keys: the prefix ends with a delimiter or is followed by
+  // one in keyPath ("A\B" is a prefix of "A\B\C\", not of "A\BC\").
+  TRegistryKeySummary* FindByPathPrefix(std::wstring_view keyPath) const;
 
  private:
   TRegistryKeySummary* FindKey(std::wstring_view keyName) const;

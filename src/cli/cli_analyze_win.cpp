@@ -45,8 +45,8 @@ struct FeatureName {
   bool available;  // this program has the feature's scanner
 };
 constexpr FeatureName kFeatureNames[] = {
-    {L"files", sfFiles, true},         {L"drivers", sfDrivers, false},   {L"products", sfProducts, false},
-    {L"registry", sfRegistry, false},  {L"system", sfSystemInfo, false},
+    {L"files", sfFiles, true},         {L"drivers", sfDrivers, true},   {L"products", sfProducts, false},
+    {L"registry", sfRegistry, true},  {L"system", sfSystemInfo, false},
 };
 
 // Set by Ctrl+C; the owner's loop waits on it beside its messages.

@@ -21,6 +21,23 @@ bool IsWow64();
 // Undo one DisableWow64FsRedirection with its state; false when missing or failed.
 [[nodiscard]] bool RevertWow64FsRedirection(void* oldValue);
 
+// Redirection off for the calling thread while the object lives, when wanted (callers pass
+// IsWindowsXPOrLater() && IsWOW64()); restored on every way out.
+class RedirectionOff {
+ public:
+  explicit RedirectionOff(bool wanted) { off_ = wanted && DisableWow64FsRedirection(old_); }
+  ~RedirectionOff() {
+    // A destructor has no one to tell; the thread ends or goes on with its own work either way.
+    if (off_) static_cast<void>(RevertWow64FsRedirection(old_));
+  }
+  RedirectionOff(const RedirectionOff&) = delete;
+  RedirectionOff& operator=(const RedirectionOff&) = delete;
+
+ private:
+  void* old_ = nullptr;
+  bool off_ = false;
+};
+
 // Process-wide, counted switch: nested Disable calls switch redirection off once, the
 // matching Restore calls switch it back once. The counter is process-wide while the
 // redirection is per thread: use it on one thread at a time, and only when IsWow64().

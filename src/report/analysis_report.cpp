@@ -64,11 +64,16 @@ void AppendFiles(std::wstring& out, const TAnalysisFileContent& content, const T
   }
 }
 
+// "Name (INF file.inf)".
+std::wstring DriverTitle(const TDriverSummary& driver) {
+  return driver.Name() + L" (INF " + OrDashes(driver.InfName()) + L")";
+}
+
 void AppendDrivers(std::wstring& out, const TSummary& summary, const TDefinitionData* definition) {
   out += L"\nDrivers: " + std::to_wstring(summary.GetCountOf(sumDriver)) + L"\n";
   for (int i = 0; i < summary.GetCountOf(sumDriver); ++i) {
     const TDriverSummary& driver = *summary.GetDriverItem(i);
-    out += L"  " + driver.Name() + L" (INF " + OrDashes(driver.InfName()) + L")\n";
+    out += L"  " + DriverTitle(driver) + L"\n";
     out += L"      " + driver.SysName() + L"\n";
     out += L"      " + FactsLine(driver) + L"\n";
     for (const std::wstring& oem : driver.OemFiles()) out += L"      OEM " + oem + L"\n";
@@ -179,11 +184,13 @@ ItemMap FileItems(const TAnalysisFileContent& content, const TDefinitionData* de
   return items;
 }
 
+// A driver is named with its delivered INF file, as the report shows it: one driver name can
+// have a result per INF file it was delivered in.
 ItemMap DriverItems(const TSummary& summary, const TDefinitionData* definition) {
   ItemMap items;
   for (int i = 0; i < summary.GetCountOf(sumDriver); ++i) {
     const TDriverSummary& driver = *summary.GetDriverItem(i);
-    items.emplace(driver.Name(), ItemView{driver.GetVersion(false), {},
+    items.emplace(DriverTitle(driver), ItemView{driver.GetVersion(false), {},
                                           Judged(definition) ? DriverStatusText(definition, driver) : std::wstring()});
   }
   return items;

@@ -24,22 +24,6 @@ void QuietCriticalErrors() {
   }
 }
 
-// WOW64 file-system redirection off for the calling thread while it lives.
-class RedirectionOff {
- public:
-  explicit RedirectionOff(bool wanted) { off_ = wanted && DisableWow64FsRedirection(old_); }
-  ~RedirectionOff() {
-    // A destructor has no one to tell; the thread ends soon after either way.
-    if (off_) static_cast<void>(RevertWow64FsRedirection(old_));
-  }
-  RedirectionOff(const RedirectionOff&) = delete;
-  RedirectionOff& operator=(const RedirectionOff&) = delete;
-
- private:
-  void* old_ = nullptr;
-  bool off_ = false;
-};
-
 [[noreturn]] void PropertyNotSupported() { throw NaloError(kPropertyNotSupported); }
 
 }  // namespace

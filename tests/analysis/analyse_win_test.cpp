@@ -20,12 +20,18 @@
 #include "platform/os_info.h"
 #include "platform/unique_resource.h"
 #include "platform/wow64_fs.h"
+#include "support/message_loop_win.h"
 #include "support/pe_builder.h"
+#include "support/placed_files_win.h"
 #include "support/scan_tree_win.h"
 #include "support/test_paths.h"
 
 namespace nalo {
 namespace {
+
+using test::NativeFileSystem;
+using test::PlacedFiles;
+using test::VersionedX86Library;
 
 struct Line {
   TProcessType type;
@@ -48,99 +54,6 @@ bool ExpectWow64() {
 std::wstring WithDelimiter(std::wstring folder) {
   if (folder.empty() || folder.back() != L'\\') folder += L'\\';
   return folder;
-}
-
-// WOW64 file-system redirection off for the calling thread while it lives (no-op elsewhere).
-class NativeFileSystem {
- public:
-  NativeFileSystem() { off_ = IsWow64() && DisableWow64FsRedirection(old_); }
-  ~NativeFileSystem() {
-    if (off_) {
-      EXPECT_TRUE(RevertWow64FsRedirection(old_));
-    }
-  }
-  NativeFileSystem(const NativeFileSystem&) = delete;
-  NativeFileSystem& operator=(const NativeFileSystem&) = delete;
-
- private:
-  void* old_ = nullptr;
-  bool off_ = false;
-};
-
-bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-  UniqueFileHandle h(
-      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h) return false;
-  DWORD written = 0;
-  return ::WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
-}
-
-// Files the test puts into system folders, seen natively; all removed by the destructor.
-class PlacedFiles {
- public:
-  PlacedFiles() = default;
-  ~PlacedFiles() {
-    NativeFileSystem native;
-    for (const std::wstring& f : files_) ::DeleteFileW(f.c_str());
-  }
-  PlacedFiles(const PlacedFiles&) = delete;
-  PlacedFiles& operator=(const PlacedFiles&) = delete;
-
-  // False when the file exists already (it is not ours then) or cannot be written.
-  bool Place(const std::wstring& path, const std::vector<uint8_t>& bytes = {}) {
-    NativeFileSystem native;
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    files_.push_back(path);
-    return WriteBytes(path, bytes);
-  }
-
- private:
-  std::vector<std::wstring> files_;
-};
-
-// An i386 library whose version resource holds only the fixed part, file version a.b.c.d.
-std::vector<uint8_t> VersionedX86Library(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
-  constexpr uint32_t kRsrcRva = 0x2000;
-  std::vector<uint8_t> rsrc;
-  // Type 16 (version) -> name 1 -> language 0x409 -> data entry; one entry per level.
-  const auto level = [&rsrc](uint32_t at, uint32_t id, uint32_t target) {
-    test::Put16(rsrc, at + 14, 1);
-    test::Put32(rsrc, at + 16, id);
-    test::Put32(rsrc, at + 20, target);
-  };
-  level(0, 16, 0x80000000u | 24);
-  level(24, 1, 0x80000000u | 48);
-  level(48, 0x409, 72);
-  constexpr uint32_t kInfo = 88;
-  constexpr uint32_t kInfoBytes = 92;  // header, key, padding, fixed part
-  test::Put32(rsrc, 72, kRsrcRva + kInfo);
-  test::Put32(rsrc, 76, kInfoBytes);
-  test::Put32(rsrc, 80, 0);
-  test::Put32(rsrc, 84, 0);
-  test::Put16(rsrc, kInfo + 0, kInfoBytes);
-  test::Put16(rsrc, kInfo + 2, 52);
-  test::Put16(rsrc, kInfo + 4, 0);
-  const wchar_t key[] = L"VS_VERSION_INFO";
-  for (uint32_t i = 0; i <= 15; ++i) test::Put16(rsrc, kInfo + 6 + 2 * i, i < 15 ? static_cast<uint16_t>(key[i]) : 0);
-  const uint32_t fixed = kInfo + 40;
-  const uint32_t ms = (uint32_t{a} << 16) | b;
-  const uint32_t ls = (uint32_t{c} << 16) | d;
-  const uint32_t values[13] = {0xFEEF04BD, 0x00010000, ms, ls, ms, ls, 0x3F, 0, 0x40004, 2, 0, 0, 0};
-  for (uint32_t i = 0; i < 13; ++i) test::Put32(rsrc, fixed + 4 * i, values[i]);
-
-  test::PeBuilder builder;
-  builder.Machine(0x014C);
-  builder.AddSection({".text", 0x1000, 0x10, std::vector<uint8_t>(0x10, 0xC3)});
-  builder.AddSection({".rsrc", kRsrcRva, static_cast<uint32_t>(rsrc.size()), rsrc});
-  std::vector<uint8_t> image = builder.Build();
-  const test::PeLayout& layout = builder.Layout();
-  test::Put32(image, layout.optionalHeader + 28, 0x10000000);  // image base
-  test::Put32(image, layout.optionalHeader + 56, 0x3000);      // size of image
-  test::Put32(image, layout.optionalHeader + 96 + 8 * 2, kRsrcRva);
-  test::Put32(image, layout.optionalHeader + 96 + 8 * 2 + 4, static_cast<uint32_t>(rsrc.size()));
-  test::Put32(image, layout.sectionTable + 40 + 36, 0x40000040);  // initialised data, read
-  return image;
 }
 
 class AnalyseWinTest : public ::testing::Test {
@@ -207,17 +120,7 @@ class AnalyseWinTest : public ::testing::Test {
   // The owner's message loop until the run has finished; a run that never finishes fails
   // the test after two minutes instead of hanging it.
   void RunToEnd() {
-    const ULONGLONG deadline = ::GetTickCount64() + 120000;
-    MSG msg;
-    while (!finished_) {
-      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-      if (finished_) break;
-      if (::GetTickCount64() > deadline) {
-        ADD_FAILURE() << "the run did not finish within two minutes";
-        return;
-      }
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
-    }
+    if (!test::PumpMessagesUntil(finished_, 120000)) ADD_FAILURE() << "the run did not finish within two minutes";
   }
 
   void CopyIn(const std::wstring& from, const std::wstring& rel) {

@@ -13,8 +13,11 @@
 #include "cli/cli_child_win.h"
 #include "cli/cli_platform.h"
 #include "cli/cli_test_util.h"
+#include "platform/environment.h"
 #include "platform/unique_resource.h"
 #include "support/pe_builder.h"
+#include "support/placed_files_win.h"
+#include "support/registry_scratch_win.h"
 #include "support/scan_tree_win.h"
 
 namespace nalo {
@@ -22,6 +25,8 @@ namespace {
 
 using test::Contains;
 using test::Lines;
+using test::PlacedFiles;
+using test::VersionedX86Library;
 
 constexpr wchar_t kSettingsKey[] = L"Software\\Nalowerk\\NALO-ZerArez\\2.0\\Analyse";
 
@@ -137,13 +142,82 @@ TEST_F(CliAnalyzeTest, AnalyzesATreeAndItsFilesCheckShowAndDiff) {
       << WideToUtf8(diff.out);
 }
 
+// The shipped definition's CAN-USB driver delivered in nwcanusb.inf (placed in the INF folder
+// under that name, so setupapi tells it) with its system file in the native drivers folder, and
+// the driver's service key with a value in its Parameters key, which the definition's registry
+// entries look for; the file's driver and registry sections read back by verify, show and diff.
+TEST_F(CliAnalyzeTest, AnalyzesDriversAndRegistry) {
+  PlacedFiles placed;
+  const std::string inf = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=CAN\r\n";
+  const std::wstring sys = GetSystemDir() + L"drivers\\nwcanusb.sys";
+  const std::wstring service = L"SYSTEM\\CurrentControlSet\\Services\\nwcanusb";
+  HKEY probe = nullptr;
+  const bool serviceExists = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, service.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS;
+  if (probe) ::RegCloseKey(probe);
+  if (serviceExists || !placed.Place(GetInfDir() + L"nwcanusb.inf", std::vector<uint8_t>(inf.begin(), inf.end())) ||
+      !placed.Place(sys, VersionedX86Library(4, 1, 0, 9))) {
+    GTEST_SKIP() << "the prefix has a CAN-USB driver of its own";
+  }
+  test::ScratchKey key(HKEY_LOCAL_MACHINE, service);
+  ASSERT_TRUE(key.SetText(L"Parameters", L"InstallPath", L"C:\\Program Files\\Nalowerk\\CAN"));
+
+  const std::wstring first = work_ + L"\\first.xml";
+  const std::wstring args = L"analyze --features drivers,registry --definition " + Quoted(Definition()) + L" --out ";
+  const ChildRun run = Run(args + Quoted(first));
+  ASSERT_EQ(run.code, 0u) << WideToUtf8(run.out + run.err);
+  const std::wstring hklm = L"HKEY_LOCAL_MACHINE\\" + service;
+  // The lines of both steps in the order the wizard prints them.
+  std::vector<std::wstring> shown;
+  for (const std::wstring& line : Lines(run.out)) {
+    if (line.find(L"Searching") == 0 || line.find(L"Nalowerk CAN-USB") != std::wstring::npos ||
+        line.find(L"nwcanusb") != std::wstring::npos || line.find(L"System analysis finished") == 0) {
+      shown.push_back(line);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::wstring>{
+                       L"Searching for device drivers...",
+                       L"Device driver 'Nalowerk CAN-USB Interface' found",
+                       L"Searching in registry...",
+                       L"Registry key '" + hklm + L"' found",
+                       L"Registry value 'InstallPath' found in key '" + hklm + L"\\Parameters\\'",
+                       L"System analysis finished successfully.",
+                   }))
+      << WideToUtf8(run.out);
+
+  const ChildRun verify = Run(L"verify " + Quoted(first));
+  EXPECT_EQ(verify.code, 0u) << WideToUtf8(verify.out + verify.err);
+  const ChildRun show = Run(L"show " + Quoted(first) + L" --definition " + Quoted(Definition()));
+  EXPECT_EQ(show.code, 0u) << WideToUtf8(show.err);
+  EXPECT_TRUE(Contains(show.out, L"Drivers: 1\n  Nalowerk CAN-USB Interface (INF nwcanusb.inf)\n      "))
+      << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"drivers\\nwcanusb.sys\n      Version 4.1.0.009, Date "));
+  EXPECT_TRUE(Contains(show.out, L"      Status: The current version is outdated\n"));
+  // The value below the found key is kept with it, after the rest of its path.
+  EXPECT_TRUE(Contains(show.out, L"\nRegistry\n  HKEY_LOCAL_MACHINE\n    " + service +
+                                     L"\n      \\Parameters\\InstallPath = C:\\Program Files\\Nalowerk\\CAN\n"))
+      << WideToUtf8(show.out);
+
+  // The value changes and the driver is gone: the second run tells both apart.
+  ASSERT_TRUE(key.SetText(L"Parameters", L"InstallPath", L"D:\\CAN"));
+  ASSERT_TRUE(PlacedFiles::Remove(GetInfDir() + L"nwcanusb.inf"));
+  const std::wstring second = work_ + L"\\second.xml";
+  ASSERT_EQ(Run(args + Quoted(second)).code, 0u);
+  const ChildRun diff = Run(L"diff " + Quoted(first) + L" " + Quoted(second) + L" --definition " + Quoted(Definition()));
+  EXPECT_EQ(diff.code, 0u) << WideToUtf8(diff.err);
+  EXPECT_TRUE(Contains(diff.out, L"Drivers\n  - Nalowerk CAN-USB Interface (INF nwcanusb.inf) (Version 4.1.0.009)\n"))
+      << WideToUtf8(diff.out);
+  EXPECT_TRUE(Contains(diff.out, L"Registry\n  - " + hklm + L": \\Parameters\\InstallPath = C:\\Program Files\\Nalowerk\\CAN\n"
+                                 L"  + " + hklm + L": \\Parameters\\InstallPath = D:\\CAN\n"))
+      << WideToUtf8(diff.out);
+}
+
 TEST_F(CliAnalyzeTest, RefusesWhatItCannotDo) {
   const struct {
     const wchar_t* arguments;
     const wchar_t* message;
   } cases[] = {
       {L"analyze --quick --drives C", L"--quick and --drives exclude each other"},
-      {L"analyze --features drivers", L"the feature 'drivers' cannot be searched by this version yet"},
+      {L"analyze --features products", L"the feature 'products' cannot be searched by this version yet"},
       {L"analyze --features files,colours", L"unknown feature 'colours'"},
       {L"analyze --drives Q", L"'Q' is not a fixed drive of this PC"},
       {L"analyze extra", L"unexpected argument 'extra'"},

@@ -254,6 +254,31 @@ TEST_F(CliCommandsTest, DiffNamesAddedRemovedAndChangedResults) {
   EXPECT_TRUE(Contains(same.out, L"No differences.\n"));
 }
 
+// One driver name can have a result per INF file it was delivered in: each is compared with
+// its own counterpart.
+TEST_F(CliCommandsTest, DiffTellsResultsOfOneDriverNameApart) {
+  TSummary before, after;
+  for (TSummary* summary : {&before, &after}) {
+    for (const wchar_t* inf : {L"nalocan.inf", L"nalocan2.inf"}) {
+      auto* driver = static_cast<TDriverSummary*>(summary->Add(sumDriver));
+      driver->SetName(L"NALO CAN");
+      driver->SetInfName(inf);
+      driver->SetSysName(L"C:\\Windows\\System32\\drivers\\nalocan.sys");
+      driver->SetVersion(TVersion{4, 2, 0, 118});
+    }
+  }
+  after.GetDriverItem(1)->SetVersion(TVersion{4, 3, 0, 1});
+  const std::wstring oldFile = dir_.File(L"drivers-old.xml");
+  const std::wstring newFile = dir_.File(L"drivers-new.xml");
+  ASSERT_TRUE(writer_.Write(oldFile, before, test::Only({sfDrivers})));
+  ASSERT_TRUE(writer_.Write(newFile, after, test::Only({sfDrivers})));
+  const CliRun run = RunCliCaptured({L"diff", oldFile, newFile});
+  EXPECT_EQ(run.code, kCliExitOk);
+  EXPECT_TRUE(Contains(run.out, L"Drivers\n  ~ NALO CAN (INF nalocan2.inf): Version 4.2.0.118 -> 4.3.0.001\n\n"
+                                L"1 difference.\n"))
+      << WideToUtf8(run.out);
+}
+
 TEST_F(CliCommandsTest, FactsOfADataFile) {
   const std::wstring file = dir_.File(L"canusb_fw.bin");
   const std::string content = "[Info]\r\nVersion=3.4.0.1\r\n";

@@ -39,5 +39,48 @@ TEST(CliFixtures, ShowAndDiffJudgeTheReplacedFirmware) {
       << WideToUtf8(diff.out);
 }
 
+
+// Two runs of "analyze --features drivers,registry" under Wine (64-bit prefix): the CAN-USB
+// driver installed from nwcanusb.inf, keys and values of the shipped definition in both views
+// of HKEY_LOCAL_MACHINE and in HKEY_CURRENT_USER; before the second run the driver's system file
+// was removed, a value changed, another removed and a key added.
+TEST(CliFixtures, DriverAndRegistrySectionsReadBack) {
+  const std::wstring definition = SourcePath("src/app/res/Data.def");
+  const std::wstring first = SourcePath("tests/cli/fixtures/wine_drivers_registry_first.xml");
+  const std::wstring second = SourcePath("tests/cli/fixtures/wine_drivers_registry_second.xml");
+  for (const std::wstring& file : {first, second}) {
+    const test::CliRun run = RunCliCaptured({L"verify", file});
+    EXPECT_EQ(run.code, kCliExitOk) << WideToUtf8(run.out + run.err);
+  }
+  const test::CliRun show = RunCliCaptured({L"show", first, L"--definition", definition});
+  EXPECT_EQ(show.code, kCliExitOk) << WideToUtf8(show.err);
+  EXPECT_TRUE(Contains(show.out, L"Drivers: 1\n  Nalowerk CAN-USB Interface (INF nwcanusb.inf)\n"
+                                 L"      C:\\windows\\system32\\drivers\\nwcanusb.sys\n"
+                                 L"      Version 2.0.0.001, Date 2026-12-13, Size 4.106.809 Bytes\n"
+                                 L"      OEM C:\\windows\\inf\\nwcanusb.inf\n"
+                                 L"      Status: The current version is outdated\n"))
+      << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"Registry\n  HKEY_LOCAL_MACHINE\n    Software\\WOW6432Node\\Nalowerk\\Canovi2\\Dev1\n"
+                                 L"    SOFTWARE\\Nalowerk\\Canovi2\\\n      nwcan = 4.2.0.118\n"
+                                 L"  HKEY_CURRENT_USER\n    Software\\Nalowerk\\LINovi Configurator\n"
+                                 L"      InstallPath = C:\\Program Files\\Nalowerk\\LINovi\n      ComPort = 3\n"
+                                 L"    Software\\Nalowerk\n"))
+      << WideToUtf8(show.out);
+
+  const test::CliRun diff = RunCliCaptured({L"diff", first, second, L"--definition", definition});
+  EXPECT_EQ(diff.code, kCliExitOk);
+  EXPECT_TRUE(Contains(diff.out,
+                       L"Drivers\n  ~ Nalowerk CAN-USB Interface (INF nwcanusb.inf): Version 2.0.0.001 -> ---; Status: "
+                       L"The current version is outdated -> Device driver file 'nwcanusb.sys' not found\n"
+                       L"Registry\n"
+                       L"  - HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator: InstallPath = "
+                       L"C:\\Program Files\\Nalowerk\\LINovi\n"
+                       L"  - HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator: ComPort = 3\n"
+                       L"  + HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Nalowerk\\Canovi2\\Dev2\n"
+                       L"  + HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator: InstallPath = D:\\LINovi\n"
+                       L"\n5 differences.\n"))
+      << WideToUtf8(diff.out);
+}
+
 }  // namespace
 }  // namespace nalo

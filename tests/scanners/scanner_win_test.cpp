@@ -462,8 +462,13 @@ TEST(Scanner, KindsWithoutTheFileEngineRefuseItsProperties) {
     EXPECT_THROW(scanner.SearchFiles(), NaloError);
     EXPECT_THROW(scanner.ScanType(), NaloError);
     EXPECT_THROW(scanner.SetScanType(fstFiles), NaloError);
-    EXPECT_FALSE(scanner.Start());  // no registry engine yet; stNone never runs
-    EXPECT_FALSE(scanner.Stop());
+    if (kind == stNone) {
+      EXPECT_FALSE(scanner.Start());  // stNone never runs
+      EXPECT_FALSE(scanner.Stop());
+    } else {
+      EXPECT_TRUE(scanner.Start()) << "the registry engine's thread, with no entries";
+      EXPECT_FALSE(scanner.Start());
+    }
   }
   for (TScanType kind : {stDrivers, stProducts, stSystemInfo}) {
     TScanner scanner(nullptr, false, true, kind);

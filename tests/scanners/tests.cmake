@@ -13,3 +13,11 @@ endif()
 if(TARGET scanners.scanner_win_test)
   nalo_test_in_win32_prefix(scanners.scanner_win_test)
 endif()
+
+# The registry engine and the driver scanner: also where only one registry view exists and
+# System32 is not redirected.
+foreach(t scanners.reg_scanner_win_test scanners.driver_scanner_win_test)
+  if(TARGET ${t})
+    nalo_test_in_win32_prefix(${t})
+  endif()
+endforeach()
