@@ -21,14 +21,19 @@ std::wstring ExtractFileNamePart(std::wstring_view path) {
 
 TPlatform* TPlatforms::Add(int32_t id, const std::wstring& name) {
   if (TPlatform* existing = Find(id)) return existing;
-  return Append(std::make_unique<TPlatform>(this, id, name));
+  TPlatform* platform = Append(std::make_unique<TPlatform>(this, id, name));
+  byId_.emplace(id, platform);
+  return platform;
 }
 
 TPlatform* TPlatforms::Find(int32_t id) const {
-  for (const auto& p : FList) {
-    if (p->ID == id) return p.get();
-  }
-  return nullptr;
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void TPlatforms::Clear() {
+  byId_.clear();
+  TMyCollection::Clear();
 }
 
 TPlatform* TPlatforms::Find(TFilePlatform platform) const {

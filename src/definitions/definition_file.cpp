@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/file_bytes.h"
 #include "core/text.h"
@@ -347,6 +348,29 @@ void ReadRegistry(pugi::xml_node section, TDefinitionData& data) {
   }
 }
 
+// No two attributes of node share a name. A few attributes are compared pairwise (the usual
+// case, no allocation); an element from outside may carry any number, those go through seen.
+bool AttributeNamesUnique(pugi::xml_node node, std::unordered_set<std::string_view>& seen) {
+  constexpr int kPairwiseMax = 16;
+  int count = 0;
+  for (pugi::xml_attribute a = node.first_attribute(); a && count <= kPairwiseMax; a = a.next_attribute()) ++count;
+  if (count <= kPairwiseMax) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+        const char* other = b.name();
+        if (name[0] == other[0] && std::strcmp(name, other) == 0) return false;
+      }
+    }
+    return true;
+  }
+  seen.clear();
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    if (!seen.insert(a.name()).second) return false;
+  }
+  return true;
+}
+
 enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld };
 
 // Well-formed XML with one document element; else false and the parser's text.
@@ -370,17 +394,9 @@ bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std:
     return false;
   }
   bool unique = true;
-  WalkTree(doc, [&unique](pugi::xml_node node) {
-    for (pugi::xml_attribute a = node.first_attribute(); a && unique; a = a.next_attribute()) {
-      const char* name = a.name();
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-        const char* other = b.name();
-        if (name[0] == other[0] && std::strcmp(name, other) == 0) {
-          unique = false;
-          break;
-        }
-      }
-    }
+  std::unordered_set<std::string_view> seen;
+  WalkTree(doc, [&unique, &seen](pugi::xml_node node) {
+    unique = AttributeNamesUnique(node, seen);
     return unique;
   });
   if (!unique) {

@@ -113,18 +113,25 @@ TVersionItem* TVersionList::Add(const TVersion& version, bool isCurrent) {
   // An existing item only re-checks its flag when the caller's wish differs from it;
   // the flag itself always follows IsNewest, so the highest item stays the current one.
   const auto updateCurrent = [&](TVersionItem* item) {
-    if (item->IsCurrent() != isCurrent) item->SetCurrent(IsNewest(item->Version()));
+    if (item->IsCurrent() != isCurrent) item->SetCurrent(IsNewestForAdd(item->Version()));
     return item;
   };
-  if (TVersionItem* item = Find(version)) return updateCurrent(item);
+  // One item per main version, so the item of version's main is the only one that can hold it.
   if (TVersionItem* item = Find(version.nMain)) {
-    if (CompareVersions(version, item->Version()) > 0) item->SetVersion(version);
+    if (CompareVersions(version, item->Version()) > 0) {
+      item->SetVersion(version);
+      if (CompareVersions(version, FHighest->Version()) > 0) FHighest = item;
+    }
     return updateCurrent(item);
   }
   // IsNewest runs even when the caller asks for a current item: it clears the flags of the
   // lower items, and a lower version never becomes current beside a higher one.
-  FList.push_back(std::make_unique<TVersionItem>(version, IsNewest(version)));
-  return FList.back().get();
+  const bool newest = IsNewestForAdd(version);
+  FList.push_back(std::make_unique<TVersionItem>(version, newest));
+  TVersionItem* item = FList.back().get();
+  FByMain.emplace(version.nMain, item);
+  if (newest) FHighest = item;
+  return item;
 }
 
 bool TVersionList::Exists(const TVersion& version) const { return Find(version) != nullptr; }
@@ -137,15 +144,24 @@ bool TVersionList::IsNewest(const TVersion& version) {
   return true;
 }
 
+// Add keeps the current flag on the highest item alone, so for its own items clearing that one
+// flag does what the walk of IsNewest does, without walking a list of any length.
+bool TVersionList::IsNewestForAdd(const TVersion& version) {
+  if (FHighest == nullptr) return true;
+  if (CompareVersions(version, FHighest->Version()) < 0) return false;
+  FHighest->SetCurrent(false);
+  return true;
+}
+
 void TVersionList::Clear() {
+  FByMain.clear();
+  FHighest = nullptr;
   while (!FList.empty()) FList.pop_back();
 }
 
 TVersionItem* TVersionList::Find(const TVersion& version) const {
-  for (const auto& item : FList) {
-    if (CompareVersions(item->Version(), version) == 0) return item.get();
-  }
-  return nullptr;
+  TVersionItem* item = Find(version.nMain);
+  return item && CompareVersions(item->Version(), version) == 0 ? item : nullptr;
 }
 
 TVersionItem* TVersionList::Find(std::wstring_view versionText) const {
@@ -155,10 +171,8 @@ TVersionItem* TVersionList::Find(std::wstring_view versionText) const {
 }
 
 TVersionItem* TVersionList::Find(int32_t mainVersion) const {
-  for (const auto& item : FList) {
-    if (item->Version().nMain == mainVersion) return item.get();
-  }
-  return nullptr;
+  const auto it = FByMain.find(mainVersion);
+  return it == FByMain.end() ? nullptr : it->second;
 }
 
 TVersionItem* TVersionList::FindNextOf(int32_t mainVersion) const {

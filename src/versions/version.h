@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace nalo {
@@ -74,8 +75,15 @@ class TVersionList {
   TVersion GetVersion(int index) const;    // EmptyVersion outside 0..Count-1
 
  private:
+  // IsNewest for Add, which relies on the current flag being changed through the list only.
+  bool IsNewestForAdd(const TVersion& version);
+
   const void* FParent;
   std::vector<std::unique_ptr<TVersionItem>> FList;
+  // A definition from outside may name any number of versions for one entry, so Add finds
+  // the item of a main version and the highest item without walking the list.
+  std::unordered_map<int32_t, TVersionItem*> FByMain;
+  TVersionItem* FHighest = nullptr;
 };
 
 // A four-part version with its own validity flag; comparisons with an invalid side are false.

@@ -1,0 +1,101 @@
+// The console tool under hostile input, in-process: errors stay one line of bounded length
+// whatever the file or the command line holds, and quote outside text escaped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_test_util.h"
+#include "core/display_text.h"
+
+namespace nalo {
+namespace {
+
+using test::CliRun;
+using test::Contains;
+using test::Lines;
+using test::RunCliCaptured;
+
+bool HasControl(const std::wstring& text) {
+  for (wchar_t c : text) {
+    const auto u = static_cast<uint32_t>(c);
+    if ((u < 0x20 && c != L'\n') || u == 0x7F || (u >= 0x80 && u <= 0x9F)) return true;
+  }
+  return false;
+}
+
+// Every line of standard error is short and free of control characters.
+void ExpectTameErrors(const CliRun& run, size_t maxLines) {
+  const std::vector<std::wstring> lines = Lines(run.err);
+  EXPECT_GE(lines.size(), 1u);
+  EXPECT_LE(lines.size(), maxLines) << WideToUtf8(run.err.substr(0, 2000));
+  EXPECT_LE(run.err.size(), 1000u) << WideToUtf8(run.err.substr(0, 2000));
+  EXPECT_FALSE(HasControl(run.err)) << WideToUtf8(run.err.substr(0, 2000));
+}
+
+TEST(CliHostileInputTest, CommandLineWordsAreQuotedEscaped) {
+  const std::wstring osc = L"\x1b]52;c;cGF5bG9hZA==\x07";
+  const std::vector<std::vector<std::wstring>> cases = {
+      {osc},
+      {L"verify", L"--" + osc},
+      {L"verify", L"-" + osc},
+      {L"verify", L"a.xml", osc},
+      {L"facts", L"--xml=" + osc},
+      {std::wstring(1 << 20, L'x') + L"\n\x1b[2J"},
+  };
+  for (const auto& args : cases) {
+    const CliRun run = RunCliCaptured(args);
+    EXPECT_EQ(run.code, kCliExitUsage);
+    ExpectTameErrors(run, 2);  // the problem and the pointer to the help
+  }
+}
+
+TEST(CliHostileInputTest, FileErrorsAreOneBoundedLine) {
+  test::ScratchDir dir("nalo-cli-hostile");
+  const std::string head = "<?xml version=\"1.0\"?>\n";
+  struct Case {
+    std::wstring name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {L"huge-root.xml", head + "<" + std::string(10 << 20, 'R') + " Checksum=\"x\"/>"},
+      {L"escape-root.xml", head + "<Root\x1b]0;title\x07/>"},
+      {L"broken.xml", head + "<NaloSysAnalyse Checksum=\"" + std::string(1 << 20, 'G') + "\x1b[31m"},
+      {L"text-before.xml", std::string(1 << 20, 'T') + "\x1b[2J<NaloSysAnalyse/>"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring file = dir.Write(c.name, c.bytes);
+    for (const wchar_t* command : {L"verify", L"show"}) {
+      const CliRun run = RunCliCaptured({command, file});
+      EXPECT_EQ(run.code, kCliExitFailed) << WideToUtf8(c.name);
+      ExpectTameErrors(run, 1);
+      EXPECT_TRUE(Contains(run.err, c.name)) << WideToUtf8(run.err);
+    }
+  }
+  // A name that does not exist, with a line break and an escape in it.
+  const CliRun missing = RunCliCaptured({L"verify", dir.File(L"line\nbreak\x1b[2J.xml")});
+  EXPECT_EQ(missing.code, kCliExitFailed);
+  ExpectTameErrors(missing, 1);
+  EXPECT_TRUE(Contains(missing.err, L"line\\x0Abreak\\x1B[2J.xml")) << WideToUtf8(missing.err);
+}
+
+TEST(CliHostileInputTest, DefinitionErrorsAreOneBoundedLine) {
+  test::ScratchDir dir("nalo-cli-hostile");
+  const std::string head = "<?xml version=\"1.0\"?>\n<NaloZerArez FormatVersion=\"";
+  const std::string cases[] = {
+      head + std::string(10 << 20, '9') + "\x1b[2J\"/>",
+      head + "1\" FileVersion=\"1.0.0.0\"><Products><Product Program=\"0\" GUID=\"{" + std::string(10 << 20, 'A') +
+          "\x1b]0;x\x07}\">P</Product></Products></NaloZerArez>",
+      "<" + std::string(10 << 20, 'D') + "/>",
+  };
+  const std::wstring analysis = dir.Write(L"a.xml", std::string("<NaloSysAnalyse Checksum=\"\"/>"));
+  for (const std::string& bytes : cases) {
+    const std::wstring definition = dir.Write(L"bad.def", bytes);
+    const CliRun run = RunCliCaptured({L"show", analysis, L"--definition", definition});
+    EXPECT_EQ(run.code, kCliExitFailed);
+    ExpectTameErrors(run, 1);
+  }
+}
+
+}  // namespace
+}  // namespace nalo
