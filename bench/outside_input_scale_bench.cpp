@@ -16,6 +16,7 @@
 
 #include "analysis/analysis_keys.h"
 #include "analysis/summary.h"
+#include "core/text.h"
 #include "definitions/definition_file.h"
 #include "report/analysis_reader.h"
 #include "report/analysis_report.h"

@@ -49,6 +49,10 @@ size_t AppendEscaped(std::wstring& out, std::wstring_view text, size_t i, TLineB
     AppendHex(out, L"\\u", u, 4);
     return 1;
   }
+  if (u == 0xFFFE || u == 0xFFFF) {
+    AppendHex(out, L"\\u", u, 4);
+    return 1;
+  }
   if (u > 0x10FFFF) {
     AppendHex(out, L"\\U", u, 8);
     return 1;

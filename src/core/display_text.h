@@ -12,8 +12,9 @@
 //   - C0 controls U+0000..U+001F and DEL U+007F as "\xNN" (TAB and LF stay where the layout
 //     keeps them, see TLineBreaks);
 //   - C1 controls U+0080..U+009F as "\xNN";
-//   - a code unit that is no character: an unpaired surrogate as "\uNNNN", a value above
-//     U+10FFFF as "\UNNNNNNNN".
+//   - a code unit that is no character: an unpaired surrogate and U+FFFE/U+FFFF as "\uNNNN",
+//     a value above U+10FFFF as "\UNNNNNNNN".
+// The result thus holds only characters that XML 1.0 allows, and can go into an XML document.
 // A byte of a file name that was not UTF-8 (held as U+DC80..U+DCFF where wchar_t has 32 bits,
 // see native_name.h) shows as "\xNN" of that byte. Everything else, the backslash too, stays
 // as it is. Portable; any thread.

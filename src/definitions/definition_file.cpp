@@ -12,6 +12,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "core/display_text.h"
 #include "core/file_bytes.h"
 #include "core/text.h"
 
@@ -426,11 +427,11 @@ Outcome ReadDocument(const void* bytes, size_t size, TDefinitionData& data, std:
   }
   const std::optional<double> format = ParseRealNumber(formatAttr.value());
   if (!format) {
-    detail = L"Message: Invalid format version '" + Utf8ToWide(formatAttr.value()) + L"'";
+    detail = L"Message: Invalid format version '" + QuotedText(Utf8ToWide(formatAttr.value())) + L"'";
     return Outcome::kCorrupted;
   }
   if (*format > 1.0) {
-    detail = L"Message: Format version '" + Utf8ToWide(formatAttr.value()) + L"'";
+    detail = L"Message: Format version '" + QuotedText(Utf8ToWide(formatAttr.value())) + L"'";
     return Outcome::kNotSupported;
   }
   if (*format < 1.0) return Outcome::kTooOld;
@@ -484,16 +485,18 @@ bool LoadDefinitionBytes(const void* bytes, size_t size, const std::wstring& fil
 bool LoadDefinitionFile(const std::wstring& fileName, TDefinitionData& data, std::wstring& message,
                         const FileDateServices& fileDates) {
   message.clear();
-  if (!DefinitionFileExists(fileName)) {
-    message = FormatText(kNotFound, {ExtractFileNamePart(fileName)});
-    return false;
-  }
   std::string bytes;
   try {
-    if (!ReadFileBytes(fileName, bytes)) {
+    if (const TFileRead read = ReadWholeFile(fileName, kMaxDefinitionFileBytes, bytes); !read) {
+      if (read.failure == TReadFailure::kNotFound) {
+        message = FormatText(kNotFound, {ExtractFileNamePart(fileName)});
+        return false;
+      }
       data.Clear();
       message = FormatText(kCorrupted, {ExtractFileNamePart(fileName),
-                                        ExceptionDetail(L"Cannot open file \"" + fileName + L"\"", 0)});
+                                        ExceptionDetail(L"Cannot open file \"" + fileName + L"\": " +
+                                                            ReadFailureText(read, kMaxDefinitionFileBytes),
+                                                        0)});
       return false;
     }
   } catch (const std::exception& e) {
@@ -508,7 +511,7 @@ bool ReadDefinitionFileVersion(const std::wstring& fileName, TVersion& version) 
   version = TVersion{0, 0, 0, 0};
   try {
     std::string bytes;
-    if (!ReadFileBytes(fileName, bytes)) return false;
+    if (!ReadFileBytes(fileName, bytes, kMaxDefinitionFileBytes)) return false;
     pugi::xml_document doc;
     std::wstring error;
     if (!ParseDocument(bytes.data(), bytes.size(), doc, error)) return false;

@@ -2,6 +2,10 @@
 // whatever the file or the command line holds, and quote outside text escaped.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +19,15 @@ using test::CliRun;
 using test::Contains;
 using test::Lines;
 using test::RunCliCaptured;
+namespace fs = std::filesystem;
+
+fs::path WidePathOf(const std::wstring& name) {
+  if constexpr (std::is_same_v<fs::path::value_type, wchar_t>) {
+    return fs::path(name);
+  } else {
+    return fs::path(WideToUtf8(name));
+  }
+}
 
 bool HasControl(const std::wstring& text) {
   for (wchar_t c : text) {
@@ -61,7 +74,7 @@ TEST(CliHostileInputTest, FileErrorsAreOneBoundedLine) {
       {L"huge-root.xml", head + "<" + std::string(10 << 20, 'R') + " Checksum=\"x\"/>"},
       {L"escape-root.xml", head + "<Root\x1b]0;title\x07/>"},
       {L"broken.xml", head + "<NaloSysAnalyse Checksum=\"" + std::string(1 << 20, 'G') + "\x1b[31m"},
-      {L"text-before.xml", std::string(1 << 20, 'T') + "\x1b[2J<NaloSysAnalyse/>"},
+      {L"bad-name.xml", head + "<NaloSysAnalyse Checksum=\"\"><" + std::string(1 << 20, '!') + "\x1b[2J/>"},
   };
   for (const Case& c : cases) {
     const std::wstring file = dir.Write(c.name, c.bytes);
@@ -94,6 +107,37 @@ TEST(CliHostileInputTest, DefinitionErrorsAreOneBoundedLine) {
     const CliRun run = RunCliCaptured({L"show", analysis, L"--definition", definition});
     EXPECT_EQ(run.code, kCliExitFailed);
     ExpectTameErrors(run, 1);
+  }
+}
+
+// Any number of files gives one well-formed document holding only what XML 1.0 allows.
+TEST(CliHostileInputTest, FactsXmlIsOneWellFormedDocument) {
+  test::ScratchDir dir("nalo-cli-hostile");
+  std::vector<std::wstring> names = {L"a.bin", L"b \u00e4\u20ac.bin", L"c&<\">'.bin"};
+  // Names the file system may refuse (Windows takes no control characters in names).
+  for (const std::wstring& name : {std::wstring(L"ctl\x01\x1b[2J.bin"), std::wstring(L"line\nbreak.bin")}) {
+    if (fs::exists(WidePathOf(dir.Write(name, std::string("x"))))) names.push_back(name);
+  }
+  for (size_t count : {size_t{0}, size_t{1}, names.size()}) {
+    std::vector<std::wstring> args = {L"facts", L"--xml"};
+    for (size_t i = 0; i < count; ++i) args.push_back(dir.Write(names[i], std::string("data ") + std::to_string(i)));
+    if (count == 0) args.push_back(dir.File(L"missing.bin"));
+    const CliRun run = RunCliCaptured(args);
+    EXPECT_EQ(run.code, count == 0 ? kCliExitFailed : kCliExitOk) << WideToUtf8(run.err);
+    EXPECT_FALSE(HasControl(run.out)) << WideToUtf8(run.out);
+    for (wchar_t c : run.out) EXPECT_FALSE(c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF && sizeof(wchar_t) == 4));
+    const std::string bytes = WideToUtf8(run.out);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(bytes.data(), bytes.size())) << bytes;
+    size_t elements = 0;
+    for (pugi::xml_node node : doc.children()) elements += node.type() == pugi::node_element;
+    EXPECT_EQ(elements, 1u) << bytes;
+    size_t files = 0;
+    for (pugi::xml_node file : doc.child("Files").children("File")) {
+      EXPECT_TRUE(file.attribute("Hash")) << bytes;
+      ++files;
+    }
+    EXPECT_EQ(files, count) << bytes;
   }
 }
 

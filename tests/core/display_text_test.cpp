@@ -39,6 +39,7 @@ TEST(DisplayTextTest, CodeUnitsThatAreNoCharacterAreEscaped) {
   lone += static_cast<wchar_t>(0xD800);
   lone += L'x';
   EXPECT_EQ(DisplayText(lone), L"\\uD800x");
+  EXPECT_EQ(DisplayText(L"a\uFFFEb\uFFFF"), L"a\\uFFFEb\\uFFFF");
   if constexpr (sizeof(wchar_t) == 2) {
     // A proper pair is one character and stays.
     const std::wstring pair = {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
