@@ -113,11 +113,13 @@ TEST(CliHostileInputTest, DefinitionErrorsAreOneBoundedLine) {
 // Any number of files gives one well-formed document holding only what XML 1.0 allows.
 TEST(CliHostileInputTest, FactsXmlIsOneWellFormedDocument) {
   test::ScratchDir dir("nalo-cli-hostile");
-  std::vector<std::wstring> names = {L"a.bin", L"b \u00e4\u20ac.bin", L"c&<\">'.bin"};
-  // Names the file system may refuse (Windows takes no control characters in names).
-  for (const std::wstring& name : {std::wstring(L"ctl\x01\x1b[2J.bin"), std::wstring(L"line\nbreak.bin")}) {
+  std::vector<std::wstring> names;
+  // Some names the file system may refuse (Windows takes no control characters, '<' or '"').
+  for (const wchar_t* name : {L"a.bin", L"b \u00e4\u20ac.bin", L"c&'.bin", L"d&<\">.bin", L"ctl\x01\x1b[2J.bin",
+                              L"line\nbreak.bin"}) {
     if (fs::exists(WidePathOf(dir.Write(name, std::string("x"))))) names.push_back(name);
   }
+  ASSERT_GE(names.size(), 3u);
   for (size_t count : {size_t{0}, size_t{1}, names.size()}) {
     std::vector<std::wstring> args = {L"facts", L"--xml"};
     for (size_t i = 0; i < count; ++i) args.push_back(dir.Write(names[i], std::string("data ") + std::to_string(i)));
