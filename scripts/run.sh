@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds NaloZerArez.exe and starts it under Wine.
-# Without a display it runs the program on a virtual display, saves a screenshot
-# and says where.
+# Without a display it takes the program through a first start and a run over a small
+# demonstration tree on a virtual display, saves screenshots and says where.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -25,17 +25,14 @@ if [ -n "${DISPLAY:-}" ]; then
   exit 0
 fi
 
-shot="$root/build/screenshot.png"
-state="$(mktemp -d)"
-exec 5>"$state/num"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 5>&-
-for _ in $(seq 1 100); do [ -s "$state/num" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' <"$state/num")"
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true; rm -rf "$state"' EXIT
-
-wine "$exe" >"$state/out" 2>&1 </dev/null &
-sleep "${NALO_SCREENSHOT_DELAY:-6}"
-import -display "$DISPLAY" -window root "$shot"
-echo "no display: ran the program on a virtual display; screenshot saved to $shot"
+# No display: the program's first start and a run over a small demonstration tree on a
+# virtual display, with pictures of the licence page and of the summary.
+bash scripts/screenshots.sh --main >/dev/null
+cp build/screenshots/01-licence.png build/screenshot-licence.png
+cp build/screenshots/07-summary.png build/screenshot-summary.png
+cp build/screenshot-licence.png build/screenshot.png
+echo "no display: ran the program on a virtual display (first start, then a run over a"
+echo "demonstration tree on its drive N:); screenshots saved to"
+echo "  $root/build/screenshot-licence.png  (the licence page)"
+echo "  $root/build/screenshot-summary.png  (the summary after the run)"
+echo "and every page in $root/build/screenshots/"

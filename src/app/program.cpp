@@ -4,22 +4,13 @@
 
 #include "app/admin_rights.h"
 #include "app/afx_tools.h"
-#include "app/main_window.h"
+#include "app/main_form.h"
 #include "core/error.h"
 #include "platform/system_library.h"
 
 namespace nalo {
 
 namespace {
-
-void RunMessageLoop(HWND mainWindow) {
-  MSG message;
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (mainWindow && ::IsWindow(mainWindow) && ::IsDialogMessageW(mainWindow, &message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-}
 
 int Run(HINSTANCE instance, int showCommand, const TAdminGateProbes& gate) {
   if (!DecideAdministratorRights(gate)) {
@@ -31,9 +22,10 @@ int Run(HINSTANCE instance, int showCommand, const TAdminGateProbes& gate) {
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   ::InitCommonControlsEx(&controls);
 
-  MainWindow window;
-  if (!window.Create(instance, showCommand)) return 0;
-  RunMessageLoop(window.Handle());
+  (void)instance;
+  TMainForm form;
+  if (!form.Create(showCommand)) return 0;
+  Form::RunMessageLoop();
   return 0;
 }
 

@@ -17,6 +17,7 @@ constexpr wchar_t kToolHelp[] =
     L"  verify    check an analysis file's checksum and its device records\n"
     L"  show      an analysis file as a readable report\n"
     L"  diff      what changed between two analysis files of the same PC\n"
+    L"  update    install the newest definition file from the update server (Windows only)\n"
     L"\n"
     L"'NaloZerArezCli <command> --help' describes a command.\n"
     L"Exit codes: 0 success, 1 failure, cancel or failed check, 2 usage error.\n";
@@ -89,6 +90,7 @@ int RunCommand(const std::vector<std::wstring>& args, TCliConsole& console) {
   if (command == L"verify") return RunVerifyCommand(rest, console);
   if (command == L"show") return RunShowCommand(rest, console);
   if (command == L"diff") return RunDiffCommand(rest, console);
+  if (command == L"update") return RunUpdateCommand(rest, console);
   return CliUsageError(console, nullptr, L"unknown command '" + QuotedText(command) + L"'");
 }
 

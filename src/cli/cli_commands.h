@@ -23,6 +23,7 @@ int RunFactsCommand(const std::vector<std::wstring>& args, TCliConsole& console)
 int RunVerifyCommand(const std::vector<std::wstring>& args, TCliConsole& console);
 int RunShowCommand(const std::vector<std::wstring>& args, TCliConsole& console);
 int RunDiffCommand(const std::vector<std::wstring>& args, TCliConsole& console);
+int RunUpdateCommand(const std::vector<std::wstring>& args, TCliConsole& console);
 
 // Shared by the commands: parses args for one command, prints its help or a usage error.
 // Answers -1 to go on, else the exit code to return at once.

@@ -21,4 +21,9 @@ int RunAnalyzeCommand(const std::vector<std::wstring>&, TCliConsole& console) {
   return kCliExitFailed;
 }
 
+int RunUpdateCommand(const std::vector<std::wstring>&, TCliConsole& console) {
+  console.Err(L"error: update runs only on Windows; facts, verify, show and diff work here.\n");
+  return kCliExitFailed;
+}
+
 }  // namespace nalo

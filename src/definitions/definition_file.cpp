@@ -678,4 +678,6 @@ bool ReloadDefinition(TDefFileInfo& info, TDefinitionData& data, const Definitio
   return loaded;
 }
 
+std::optional<double> ParseFormatVersionText(std::string_view text) { return ParseRealNumber(text); }
+
 }  // namespace nalo

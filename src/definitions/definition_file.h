@@ -8,7 +8,9 @@
 // when complete, so a failed copy never damages the file it was meant to replace.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "definitions/definition_data.h"
 #include "definitions/file_date.h"
@@ -43,6 +45,10 @@ struct DefinitionEnvironment {
 // The same from bytes already in memory; fileName names the file in messages and data.
 [[nodiscard]] bool LoadDefinitionBytes(const void* bytes, size_t size, const std::wstring& fileName,
                                        TDefinitionData& data, std::wstring& message, const FileDateServices& fileDates);
+
+// A FormatVersion text as a number: "." as decimal separator whatever the locale, blanks around
+// allowed; nullopt for anything else (infinities and NaN included).
+std::optional<double> ParseFormatVersionText(std::string_view text);
 
 // FormatVersion exactly 1 and FileVersion parses; version is 0.0.0.0 when false.
 [[nodiscard]] bool ReadDefinitionFileVersion(const std::wstring& fileName, TVersion& version);

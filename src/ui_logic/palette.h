@@ -18,5 +18,8 @@ constexpr TColor kClWarningAmber = MakeColor(240, 170, 20);
 constexpr TColor kClFolderYellow = MakeColor(250, 220, 120);
 constexpr TColor kClPaper = MakeColor(245, 245, 245);      // the file symbol
 constexpr TColor kClSymbolEdge = MakeColor(40, 40, 40);    // outline of the tree symbols
+constexpr TColor kClStepsDark = MakeColor(63, 4, 4);       // 263231: the wizard's step list
+constexpr TColor kClStepsPale = MakeColor(249, 222, 222);  // 14606073: its inactive markers
+constexpr TColor kClRed = MakeColor(255, 0, 0);            // 255: a definition that did not load
 
 }  // namespace nalo

@@ -7,6 +7,7 @@
 // caller can set overflows or leads painting into unbounded work.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "ui_logic/figures.h"
@@ -22,6 +23,11 @@ using TNaloWizardButtonSet = std::uint8_t;
 
 constexpr TNaloWizardButtonSet ButtonBit(TNaloWizardButtonKind kind) { return static_cast<TNaloWizardButtonSet>(1u << kind); }
 constexpr bool InButtonSet(TNaloWizardButtonSet set, TNaloWizardButtonKind kind) { return (set & ButtonBit(kind)) != 0; }
+constexpr TNaloWizardButtonSet ButtonSetOf(std::initializer_list<TNaloWizardButtonKind> kinds) {
+  TNaloWizardButtonSet set = 0;
+  for (TNaloWizardButtonKind kind : kinds) set |= ButtonBit(kind);
+  return set;
+}
 constexpr TNaloWizardButtonSet kDefaultPageButtons = ButtonBit(bkBack) | ButtonBit(bkNext) | ButtonBit(bkCancel);
 
 enum TNaloStepPaintStyle { pspsStandard, pspsIndented, pspsAdvanced };

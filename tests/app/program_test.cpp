@@ -6,11 +6,12 @@
 #include <string>
 
 #include "app/afx_tools.h"
-#include "app/main_window.h"
+#include "app/main_form.h"
 #include "app/message_dialog.h"
 #include "platform/unique_resource.h"
 #include "tests/app/window_watch.h"
 #include "tests/app/vista_flag.h"
+#include "tests/support/wizard_remote_win.h"
 
 namespace nalo {
 namespace {
@@ -35,10 +36,11 @@ void PressOk(const SeenWindow& seen) {
   ::PostMessageW(seen.window, WM_CLOSE, 0, 0);
 }
 
+// The main window is made of the control layer's own windows; none exists before it is made.
 bool MainWindowClassRegistered() {
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof(cls);
-  return ::GetClassInfoExW(::GetModuleHandleW(nullptr), kMainWindowClassName, &cls) != FALSE;
+  return ::GetClassInfoExW(::GetModuleHandleW(nullptr), L"NaloWinControl", &cls) != FALSE;
 }
 
 TEST(RunProgram, RefusalOnVistaIsAnErrorTaskDialogAndNoWindow) {
@@ -75,47 +77,23 @@ TEST(RunProgram, RefusalBeforeVistaShowsTheTextOnly) {
 }
 
 // The path CMake gives, as Wine sees a Linux path: on drive Z:.
-std::wstring ProgramPath() {
-  std::string path = NALO_PROGRAM_EXE;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  std::wstring wide(path.begin(), path.end());
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
+std::wstring ProgramPath() { return test::WinePathOf(NALO_PROGRAM_EXE); }
 
 TEST(Program, ShowsItsWindowWithVersionAndEndsWithZero) {
-  std::wstring commandLine = L"\"" + ProgramPath() + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &info))
-      << "cannot start " << NALO_PROGRAM_EXE << ", error " << ::GetLastError();
-  UniqueHandle process(info.hProcess);
-  UniqueHandle thread(info.hThread);
-
-  const HWND window = test::WaitForWindow(kMainWindowClassName, L"NALO System Information", 60000, info.dwProcessId);
-  if (!window) {
-    ::TerminateProcess(process.get(), 1);
-    FAIL() << "the program's window did not appear";
-  }
-  EXPECT_EQ(test::TextOf(::GetDlgItem(window, kMainVersionId)), L"Version 2.0.0.001");
-  EXPECT_EQ(test::TextOf(::GetDlgItem(window, kMainGenerationId)).rfind(L"Windows generation: Windows", 0), 0u);
-  const char* expectWow64 = std::getenv("NALO_EXPECT_WOW64");
-  const bool wow64 = !(expectWow64 && std::string(expectWow64) == "0");
-  EXPECT_EQ(test::TextOf(::GetDlgItem(window, kMainPlatformId)),
-            wow64 ? L"Operating system platform: 64-bit" : L"Operating system platform: 32-bit");
+  test::ResetProgramSettings(true);
+  test::RemoteWizard program;
+  std::wstring problem;
+  ASSERT_TRUE(program.Start(ProgramPath(), problem)) << std::string(problem.begin(), problem.end());
+  ASSERT_TRUE(program.WaitForPage(L"1. Welcome"));
+  EXPECT_NE(program.Find(L"Static", L"Version 2.0.0.001"), nullptr);
+  EXPECT_NE(program.Find(L"Static", L"Copyright \u00a9 2026 Nalowerk GmbH"), nullptr);
   // Its own taskbar button: not owned, an application window.
-  EXPECT_EQ(::GetWindow(window, GW_OWNER), nullptr);
-  EXPECT_TRUE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_EQ(::GetWindow(program.Window(), GW_OWNER), nullptr);
+  EXPECT_TRUE(::GetWindowLongPtrW(program.Window(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
-  ::PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_EQ(::WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
-  DWORD exitCode = 1234;
-  ASSERT_TRUE(::GetExitCodeProcess(process.get(), &exitCode));
-  EXPECT_EQ(exitCode, 0u);
+  ::PostMessageW(program.Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(60000), 0);
+  test::RemoveProgramSettings();
 }
 
 }  // namespace

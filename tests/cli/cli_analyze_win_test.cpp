@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/process_step.h"
+#include "cli/cli_child_win.h"
 #include "cli/cli_platform.h"
 #include "cli/cli_test_util.h"
 #include "platform/unique_resource.h"
@@ -32,22 +33,7 @@ bool WriteBytes(const std::wstring& file, const std::string& bytes) {
          written == bytes.size();
 }
 
-std::string ReadBytes(const std::wstring& file) {
-  std::string bytes;
-  UniqueHandle h(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, 0, nullptr));
-  if (!h) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (::ReadFile(h.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  return bytes;
-}
-
-struct ChildRun {
-  DWORD code = 0xFFFFFFFF;
-  std::wstring out;
-  std::wstring err;
-};
+using test::ChildRun;
 
 class CliAnalyzeTest : public ::testing::Test {
  protected:
@@ -70,45 +56,8 @@ class CliAnalyzeTest : public ::testing::Test {
 
   // Starts the real tool with its output in files; waits at most two minutes.
   ChildRun Run(const std::wstring& arguments) {
-    ChildRun run;
     ++runs_;
-    const std::wstring outFile = work_ + L"\\child" + std::to_wstring(runs_) + L".out";
-    const std::wstring errFile = work_ + L"\\child" + std::to_wstring(runs_) + L".err";
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    UniqueHandle out(::CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
-    UniqueHandle err(::CreateFileW(errFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
-    if (!out || !err) {
-      ADD_FAILURE() << "cannot create the output files";
-      return run;
-    }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out.get();
-    startup.hStdError = err.get();
-    PROCESS_INFORMATION info{};
-    std::wstring commandLine = L"\"" + test::HostPath(NALO_CLI_EXE) + L"\" " + arguments;
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                          &startup, &info)) {
-      ADD_FAILURE() << "cannot start the tool, error " << ::GetLastError();
-      return run;
-    }
-    UniqueHandle process(info.hProcess);
-    UniqueHandle thread(info.hThread);
-    if (::WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) {
-      ::TerminateProcess(process.get(), 99);
-      ADD_FAILURE() << "the tool did not end: " << WideToUtf8(arguments);
-    }
-    ::GetExitCodeProcess(process.get(), &run.code);
-    out.reset();
-    err.reset();
-    // Redirected output comes with CR LF.
-    for (auto [file, text] : {std::pair{&outFile, &run.out}, std::pair{&errFile, &run.err}}) {
-      for (wchar_t c : Utf8ToWide(ReadBytes(*file))) {
-        if (c != L'\r') *text += c;
-      }
-    }
-    return run;
+    return test::RunCliChild(arguments, work_, L"child" + std::to_wstring(runs_));
   }
 
   static std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
@@ -258,7 +207,7 @@ TEST_F(CliAnalyzeTest, CtrlCCancelsAndWritesOnlyWhenAskedTo) {
     } else {
       ASSERT_NE(find, INVALID_HANDLE_VALUE);
       EXPECT_TRUE(Contains(console.out, L"Analysis file written: " + target));
-      const std::string bytes = ReadBytes(target);
+      const std::string bytes = test::ReadChildOutput(target);
       EXPECT_NE(bytes.find("Step=\"" + WideToUtf8(TProcessStepID::GetID(psFiles)) + "\""), std::string::npos) << bytes;
       test::CaptureConsole verify;
       EXPECT_EQ(RunCli({L"verify", target}, verify), kCliExitOk) << WideToUtf8(verify.out);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_wizard_style.h"
 #include "controls/bevel.h"
 #include "controls/button.h"
 #include "controls/common_module.h"
@@ -27,8 +28,6 @@ using namespace nalo;
 namespace {
 
 // The dark ground and the pale inactive steps of the sample wizard.
-constexpr TColor kWizardStepsDark = MakeColor(63, 4, 4);     // 263231
-constexpr TColor kWizardStepsPale = MakeColor(249, 222, 222);  // 14606073
 
 // One line of text, for the gallery's headings.
 class TextLabel : public Label {
@@ -83,12 +82,6 @@ void AddHotButton(Form& form, TNaloButton* b) {
 
 void CALLBACK QuitTimer(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
 
-TNaloWizardButtonSet Buttons(std::initializer_list<TNaloWizardButtonKind> kinds) {
-  TNaloWizardButtonSet set = 0;
-  for (auto k : kinds) set |= ButtonBit(k);
-  return set;
-}
-
 SystemControl* AddSystem(Form& form, WinControl* parent, const wchar_t* cls, DWORD style, const wchar_t* text, Rect r) {
   auto* c = New<SystemControl>(form, parent, cls, style);
   c->SetBounds(r.left, r.top, r.Width(), r.Height());
@@ -107,77 +100,13 @@ int RunWizard(int seconds, int page, TNaloStepPaintStyle style) {
   form.GetFont().SetHeight(-12);
 
   auto* w = New<TNaloWizard>(form, &form);
+  ApplyMainWizardStyle(*w, style);
   TNaloWizardStepsSettings& steps = w->Steps();
-  steps.SetItemHeight(56);
-  steps.SetItemEffectHeight(56);
-  steps.SetStartX(15);
-  steps.SetPaintStyle(style);
   if (!steps.BackgroundImage().LoadFromMemory(gallery::kWizardBackgroundPng, sizeof(gallery::kWizardBackgroundPng))) {
     steps.BackgroundImage().Clear();
   }
-  steps.SetBackgroundColor(kWizardStepsDark);
-  steps.SetBackgroundImageStyle(pbisBottomHorizontal);
-  steps.SetColor(kClBlack);
-  steps.SetActiveColor(kClNaloRed);
-  steps.SetDeactiveColor(kWizardStepsPale);
-  for (Font* f : {&steps.ActiveFont(), &steps.DeactiveFont()}) {
-    f->SetName(L"Segoe UI");
-    f->SetHeight(-13);
-    f->SetColor(kClWhite);
-  }
-  steps.ActiveFont().SetStyle(fsBold);
-  steps.SetWidth(175);
-  w->Title().TitleFont().SetName(L"Segoe UI");
-  w->Title().TitleFont().SetHeight(-19);
-  w->Title().SubtitleFont().SetName(L"Segoe UI");
-  w->Title().SubtitleFont().SetHeight(-12);
-  w->Title().SetSubtitleTopMargin(4);
-  w->SetButtonsWithMargins(true);
-  w->SetButtonsMarginRight(15);
-  w->SetButtonsHeight(55);
-  const wchar_t* captions[] = {L"&Start", L"< &Back", L"&Next >", L"&Finish", L"&Close", L"&Help"};
-  for (int k = bkStart; k <= bkHelp; ++k) {
-    w->Button(k).SetCaption(captions[k]);
-    w->Button(k).SetWidth(75);
-    w->Button(k).SetHeight(27);
-  }
-  w->ButtonBack().SetMarginLeft(10);
-  w->ButtonNext().SetMarginRight(10);
   w->SetButtonsText(L"(c) 2026 Nalowerk GmbH. All rights reserved.");
-
-  struct PageDef {
-    const wchar_t* caption;
-    const wchar_t* title;
-    const wchar_t* subtitle;
-    TNaloWizardButtonSet enabled, visible;
-  } defs[] = {
-      {L"0. EULA", L"End User License Agreement", L"Please read our End User License Agreement.", Buttons({bkCancel}),
-       Buttons({bkNext, bkCancel})},
-      {L"1. Welcome", L"Welcome", L"Welcome to the NALO System Information utility.", Buttons({bkNext, bkCancel}),
-       Buttons({bkBack, bkNext, bkCancel})},
-      {L"2. Select Features", L"Select Features", L"Please select the features you would like to search for.",
-       Buttons({bkBack, bkNext, bkCancel}), Buttons({bkBack, bkNext, bkCancel})},
-      {L"3. Select Drives", L"Select Drives", L"Please select the disk drives on which to perform a search.",
-       Buttons({bkBack, bkNext, bkCancel}), Buttons({bkBack, bkNext, bkCancel})},
-      {L"4. System Analysis", L"System Analysis", L"System analysis is being performed.", Buttons({bkBack, bkNext, bkCancel}),
-       Buttons({bkBack, bkNext, bkCancel})},
-      {L"5. Summary", L"Summary", L"Shows the summary of the last system analysis.", Buttons({bkBack, bkNext, bkCancel}),
-       Buttons({bkBack, bkNext, bkCancel})},
-      {L"6. Finished", L"Finished", L"System anaylsis is finished.", Buttons({bkBack, bkNext, bkFinish}),
-       Buttons({bkBack, bkNext, bkFinish})},
-  };
-  std::vector<TNaloWizardPage*> pages;
-  for (const PageDef& d : defs) {
-    TNaloWizardPage* p = w->AddPage();
-    p->SetCaption(d.caption);
-    p->SetTitle(d.title);
-    p->SetSubTitle(d.subtitle);
-    p->SetEnabledButtons(d.enabled);
-    p->SetVisibleButtons(d.visible);
-    pages.push_back(p);
-  }
-  pages[0]->SetVisibleInSteps(false);
-  pages[1]->SetColor(kClWhite);
+  const auto pages = AddMainPages(*w);
 
   auto* eula = AddSystem(form, pages[0], L"EDIT", ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER,
                          L"END USER LICENSE AGREEMENT\r\n\r\nPlease read this agreement carefully.", {15, 15, 585, 360});
@@ -260,7 +189,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   auto* band = New<TNaloShape>(form, &form);
   band->SetBounds(490, 116, 80, 50);
   band->SetPen({kClBlack, 1, psClear});
-  band->SetColor(kWizardStepsDark);
+  band->SetColor(kClStepsDark);
   New<TextLabel>(form, &form, L"no outline", 490, 168, 80);
 
   // Gradients.
@@ -384,7 +313,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
   auto* steps = New<Panel>(form, frame);
   steps->SetBounds(0, 0, 70, 10);
   steps->SetAlign(alLeft);
-  steps->SetColor(MakeColor(63, 4, 4));
+  steps->SetColor(kClStepsDark);
   auto* bar = New<Panel>(form, frame);
   bar->SetBounds(0, 0, 10, 40);
   bar->SetAlign(alBottom);
