@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -71,21 +72,32 @@ std::string GenerateDefinition() {
   return xml;
 }
 
+// CPU time of the calling thread in ms (user and system, page faults included). On a shared
+// machine the wall clock also counts the time the thread waited for a core.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
 
+// Median wall time in ms; cpuMs (when given) gets the median thread CPU time.
 template <typename Fn>
-double MedianMs(Fn&& fn) {
-  std::vector<double> times;
+double MedianMs(Fn&& fn, double* cpuMs = nullptr) {
+  std::vector<double> times, cpu;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     fn();
+    cpu.push_back(ThreadCpuMs() - cpuStart);
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  if (cpuMs) *cpuMs = Median(cpu);
+  return Median(times);
 }
 
 }  // namespace
@@ -95,38 +107,47 @@ int main() {
   std::printf("definition: %d files, %d drivers, %d products, %d registry entries, %.2f MB\n", kFiles, kDrivers,
               kProducts, kRegistry, xml.size() / 1048576.0);
 
-  const double parseAloneMs = MedianMs([&] {
-    pugi::xml_document doc;
-    (void)doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
-  });
+  double parseAloneCpuMs = 0;
+  const double parseAloneMs = MedianMs(
+      [&] {
+        pugi::xml_document doc;
+        (void)doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
+      },
+      &parseAloneCpuMs);
 
   // Parse and load alternate run by run, so that the load on the machine weighs on both
   // alike. The bare parse builds the DOM and frees it, as the loader does; the loader's
   // result is kept (each run fills a fresh definition, freed outside the timing).
   std::wstring message;
   const FileDateServices dates = PortableFileDateServices();
-  std::vector<double> parseTimes, loadTimes;
+  std::vector<double> parseTimes, loadTimes, parseCpu, loadCpu;
   {
     std::vector<std::unique_ptr<TDefinitionData>> all;
     for (int i = 0; i < kRuns; ++i) all.push_back(std::make_unique<TDefinitionData>());
     for (int run = 0; run < kRuns; ++run) {
       auto start = Clock::now();
+      double cpu = ThreadCpuMs();
       {
         pugi::xml_document doc;
         if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto)) {
           std::puts("bare parse failed");
         }
       }
+      parseCpu.push_back(ThreadCpuMs() - cpu);
       parseTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       start = Clock::now();
+      cpu = ThreadCpuMs();
       if (!LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", *all[static_cast<size_t>(run)], message, dates)) {
         std::puts("load failed");
       }
+      loadCpu.push_back(ThreadCpuMs() - cpu);
       loadTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
   }
   const double parseMs = Median(parseTimes);
   const double loadMs = Median(loadTimes);
+  const double parseCpuMs = Median(parseCpu);
+  const double loadCpuMs = Median(loadCpu);
   TDefinitionData data;
   // Reloading a loaded definition also frees the old entries first.
   const double reloadMs = MedianMs([&] { (void)LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", data, message, dates); });
@@ -153,6 +174,10 @@ int main() {
   std::printf("full definition load, alternating:       %6.2f ms (median of %d)\n", loadMs, kRuns);
   std::printf("load / parse: %.2f x back to back, %.2f x alternating (goal <= 2.00)\n", loadMs / parseAloneMs,
               loadMs / parseMs);
+  std::printf("thread CPU time: parse %.2f ms back to back, %.2f ms alternating; load %.2f ms\n", parseAloneCpuMs,
+              parseCpuMs, loadCpuMs);
+  std::printf("load / parse in thread CPU time: %.2f x back to back, %.2f x alternating (goal <= 2.00)\n",
+              loadCpuMs / parseAloneCpuMs, loadCpuMs / parseCpuMs);
   std::printf("reload over a loaded definition:         %6.2f ms (median of %d)\n", reloadMs, kRuns);
   std::printf("Find(Name, Platform_) x %d: %.2f ms (%.0f ns each, %d found)\n", kFiles, findMs,
               findMs * 1e6 / kFiles, found);

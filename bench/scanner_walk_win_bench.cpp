@@ -1,8 +1,9 @@
 // The analysis driver's file step against a bare FindFirstFileW/FindNextFileW recursion and
 // against "cmd /c dir /s /b" over one generated tree of 200,000 files in 20,000 folders, with
 // the peak working set during the file step. The driver searches the names of the shipped
-// definition and hands every notification to a headless owner (this thread, running a
-// message loop); the file engine alone, with empty handlers, is measured beside it.
+// definition and notifies a headless owner (this thread, running a message loop): finds and
+// step changes by synchronous hand-over, the folder lines as a progress display that the walk
+// never waits for. The file engine alone, with empty handlers, is measured beside it.
 // Prints figures; run under Wine by hand:
 //   scripts/wine-run.sh build/<dir>/bench/scanner_walk_win_bench.exe [--remove | Data.def]
 // The definition is the Data.def named, else the one beside the program, else the one in the
@@ -290,14 +291,14 @@ int wmain(int argc, wchar_t** argv) {
               definitionNames.size());
   std::printf("best of %d rounds (c: one run)\n", kRounds);
   std::printf("(a) bare FindFirstFileW/FindNextFileW recursion:      %8.3f s\n", bare);
-  std::printf("(b) driver's file step, notifications to the owner:   %8.3f s  (%ld folder lines, %ld finds)\n", step,
-              stepFigures.folders, stepFigures.finds);
+  std::printf("(b) driver's file step, notifications to the owner:   %8.3f s  (%ld folder lines shown, %ld finds)\n",
+              step, stepFigures.folders, stepFigures.finds);
   std::printf("    file engine alone, empty handlers:                %8.3f s  (%ld finds)\n", engineOnly, found.load());
   std::printf("(c) cmd /c dir /s /b:                                 %8.3f s\n", cmd);
   std::printf("(d) %ld empty hand-overs to the owner:              %8.3f s  (%.1f us each)\n", folders, handovers,
               handovers / folders * 1e6);
-  std::printf("a/b: %.2f   a/engine: %.2f   b/c: %.2f   hand-over cost per folder: %.1f us\n", bare / step,
-              bare / engineOnly, step / cmd, (step - engineOnly) / stepFigures.folders * 1e6);
+  std::printf("a/b: %.2f (goal >= 0.90)   a/engine: %.2f   b/c: %.2f   notification cost per folder walked: %.2f us\n",
+              bare / step, bare / engineOnly, step / cmd, (step - engineOnly) / folders * 1e6);
   std::printf("working set before (b): %.1f MiB, sampled peak during (b): %.1f MiB, process peak: %.1f MiB\n",
               before.WorkingSetSize / 1048576.0, peakSampled / 1048576.0, after.PeakWorkingSetSize / 1048576.0);
   return 0;

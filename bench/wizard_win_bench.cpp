@@ -1,6 +1,6 @@
 // The wizard's figures, under Wine by hand (Xvfb display of the test fixture):
 //   scripts/wine-env.sh up $PWD/build/win32/wine
-//   NALO_WINE_STATE=$PWD/build/win32/wine scripts/wine-run.sh build/win32/bin/wizard_win_bench.exe [files]
+//   NALO_WINE_STATE=$PWD/build/win32/wine scripts/wine-run.sh build/win32/bin/wizard_win_bench.exe [files [sfr]]
 // (a) start-up: process start to the first page painted on the screen, NaloZerArez.exe
 //     against minimal_window.exe (one window, one colour), five starts each;
 // (b) summary fill: 20,000 file results and 300 drivers and products into the summary views
@@ -41,10 +41,18 @@ std::wstring BinDir() {
   return text.substr(0, text.find_last_of(L'\\') + 1);
 }
 
+// One pixel of the screen, copied out (GetPixel on the screen's DC answers nothing in Wine).
+COLORREF ScreenPixel(POINT p) {
+  const WindowDc screen(nullptr);
+  MemoryBitmap pixel(1, 1);
+  if (!pixel.Valid() || !::BitBlt(pixel.Dc(), 0, 0, 1, 1, screen.get(), p.x, p.y, SRCCOPY)) return CLR_INVALID;
+  return pixel.Pixel(0, 0);
+}
+
 // Polls the screen until the pixel at client (x, y) of a visible top-level window of the
 // process has that colour; seconds since start, or -1.
 double WaitForPixel(DWORD processId, const wchar_t* className, int x, int y, COLORREF color, double start) {
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     HWND window = nullptr;
     for (HWND w = ::FindWindowExW(nullptr, nullptr, className, nullptr); w;
          w = ::FindWindowExW(nullptr, w, className, nullptr)) {
@@ -55,9 +63,8 @@ double WaitForPixel(DWORD processId, const wchar_t* className, int x, int y, COL
     if (window) {
       POINT p{x, y};
       ::ClientToScreen(window, &p);
-      const WindowDc screen(nullptr);
-      const COLORREF seen = ::GetPixel(screen.get(), p.x, p.y);
-      if (seen == color) return Now() - start;
+      if (ScreenPixel(p) == color) return Now() - start;
+      
     }
     ::Sleep(2);
   }
@@ -268,8 +275,10 @@ int wmain(int argc, wchar_t** argv) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   const int files = argc > 1 ? std::max(1000, _wtoi(argv[1])) : 200000;
-  StartUp();
-  SummaryFill();
-  Responsiveness(files);
+  // Which parts: s start-up, f summary fill, r responsiveness (all by default).
+  const std::wstring parts = argc > 2 ? argv[2] : L"sfr";
+  if (parts.find(L's') != std::wstring::npos) StartUp();
+  if (parts.find(L'f') != std::wstring::npos) SummaryFill();
+  if (parts.find(L'r') != std::wstring::npos) Responsiveness(files);
   return 0;
 }

@@ -1,5 +1,7 @@
 // The advanced-data record: device lines, their record bytes and the enciphered section text.
 #include "analysis/summary.h"
+#include "bus/jcan_devices.h"
+#include "bus/jlin_utils.h"
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "crypto/digest.h"
@@ -27,6 +29,32 @@ TDeviceItemSummary* TAdvancedDataSummary::AddDevice(std::vector<std::wstring> li
   TDeviceItemSummary* raw = item.get();
   FDevices.Add(std::move(item));
   return raw;
+}
+
+TDeviceItemSummary* TAdvancedDataSummary::Add(const TJcanUsbDevice& Device) {
+  std::vector<std::wstring> lines;
+  auto line = [&lines](const wchar_t* name, const std::wstring& value) { lines.push_back(name + (L"=" + value)); };
+  line(L"Driver No", Device.DriverNoText());
+  line(L"Name", Device.TypeText());
+  if (!Device.HardwareTypeText().empty()) line(L"Hardware Type", Device.HardwareTypeText());
+  if (Device.ChannelCount() > 1) line(L"Channel", Device.ChannelNoText());
+  line(L"Device ID", Device.DeviceIdText());
+  line(L"Version", Device.VersionText());
+  line(L"Part No", Device.PartNumber());
+  line(L"Serial No", Device.SerialNoText());
+  line(L"Hardware ID", Device.HardwareID());
+  line(L"User Location Info", Device.UserLocationInfo());
+  return AddDevice(std::move(lines));
+}
+
+TDeviceItemSummary* TAdvancedDataSummary::Add(const TJlinUsbDevice& Device) {
+  std::vector<std::wstring> lines;
+  lines.push_back(L"Name=" + Device.Name());
+  lines.push_back(L"Version=" + Device.Firmware());
+  lines.push_back(L"Device=" + std::to_wstring(Device.DeviceNumber()));
+  if (Device.MultiChannelSupported()) lines.push_back(L"Channel=" + std::to_wstring(Device.ChannelNumber()));
+  lines.push_back(L"Hardware ID=" + Device.HardwareID());
+  return AddDevice(std::move(lines));
 }
 
 std::vector<uint8_t> TAdvancedDataSummary::GetDataBuffer() const {

@@ -20,7 +20,10 @@ TAnalyse::TAnalyse(TDefinitionData* Definition)
       FDefinition(Definition),
       FSummary(std::make_unique<TSummary>()),
       advancedDataKey_(WideToUtf8(ReadAnalysisFileKeys().advancedDataKey)),
-      handover_(std::make_unique<TThreadHandover>()) {}
+      handover_(std::make_unique<TThreadHandover>()),
+      folderLines_(std::make_unique<TProgressHandover>([this](const std::wstring& folder) {
+        if (OnProcess) OnProcess(ptScanDirectory, folder, {});
+      })) {}
 
 TAnalyse::~TAnalyse() {
   // A scanner finishing while we wait for it must neither start a step nor notify anybody.
@@ -173,6 +176,8 @@ void TAnalyse::RunStep() {
 }
 
 void TAnalyse::StepFinished(TCustomScanner*) {
+  // The step's last folder line comes before its end, and a Stop from that line counts here.
+  FlushFolderLine();
   switch (FeStatus.load()) {
     case psCanceling:
       FfCanceled = true;
@@ -191,12 +196,18 @@ void TAnalyse::StepFinished(TCustomScanner*) {
 
 void TAnalyse::DoProcess(TProcessType eType, const std::wstring& sInfoText1, const std::wstring& sInfoText2) {
   SafeCall([&] {
+    folderLines_->Flush();
     if (OnProcess) OnProcess(eType, sInfoText1, sInfoText2);
   });
 }
 
+void TAnalyse::FlushFolderLine() {
+  if (folderLines_->Pending()) SafeCall([this] { folderLines_->Flush(); });
+}
+
 void TAnalyse::ScannerProceed(const std::wstring& sText, bool& Continue) {
-  if (FeCurrentStep.load() == psFiles) DoProcess(ptScanDirectory, sText);
+  // The folder line only feeds a progress display: stored for the owner, never waited for.
+  if (FeCurrentStep.load() == psFiles) folderLines_->Post(sText);
   Continue = FeStatus.load() == psScanning;
 }
 

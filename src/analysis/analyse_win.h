@@ -14,6 +14,7 @@
 #include "analysis/summary.h"
 #include "definitions/definition_data.h"
 #include "fileinfo/file_platform.h"
+#include "platform/progress_handover.h"
 #include "platform/thread_handover.h"
 #include "scanners/scanner_win.h"
 
@@ -66,6 +67,14 @@ class TAnalyse final : public IAnalysisWriter {
   TProcessStep CurrentStep() const { return FeCurrentStep.load(); }
   bool Canceled() const { return FfCanceled; }
 
+  // Notifications, always raised on the owner thread. Every kind arrives complete and in
+  // order, except ptScanDirectory: the folder lines only feed a progress display, so the file
+  // step never waits for them. Its thread stores the latest finished folder and wakes the owner
+  // at most 25 times a second; the owner's message loop then raises ptScanDirectory with the
+  // latest folder, and the folders finished in between are skipped. A folder line is raised
+  // before any later notification (a find, the end of the step), so the lines keep the order
+  // of the walk, and the last folder of the step is always raised before the step ends. A
+  // Stop called from a folder line ends the walk within one folder.
   TProcessEvent OnProcess;
   TAnalyseFinishEvent OnFinished;
 
@@ -90,7 +99,10 @@ class TAnalyse final : public IAnalysisWriter {
   void NextStep();
   void RunStep();
   void StepFinished(TCustomScanner* Sender);
+  // Hands the notification over synchronously, after a folder line not shown yet.
   void DoProcess(TProcessType eType, const std::wstring& sInfoText1, const std::wstring& sInfoText2 = {});
+  // Scanner thread: raises a folder line not shown yet and waits until it is done.
+  void FlushFolderLine();
   void ScannerProceed(const std::wstring& sText, bool& Continue);
   void PrepareFileStep();
   // Frees a scanner, or keeps it until later when its thread may be waiting in a hand-over.
@@ -118,6 +130,8 @@ class TAnalyse final : public IAnalysisWriter {
   int handoverDepth_ = 0;  // owner-side calls in progress on behalf of a scanner thread
   bool destroying_ = false;
   std::unique_ptr<TThreadHandover> handover_;
+  // The file step's folder lines (ptScanDirectory), handed over without waiting.
+  std::unique_ptr<TProgressHandover> folderLines_;
 };
 
 }  // namespace nalo

@@ -16,6 +16,9 @@
 
 namespace nalo {
 
+class TJcanUsbDevice;
+class TJlinUsbDevice;
+
 enum TSummaryType : uint8_t { sumAdancedData, sumFile, sumDriver, sumProduct, sumRegistry, sumSystem };
 
 // Every record may own a list of sub-objects (the registry record keeps its keys there).
@@ -285,6 +288,9 @@ class TAdvancedDataSummary : public TSummaryData {
   const TDeviceItemsSummary& Devices() const { return FDevices; }
   // Appends a device record holding lines; never none.
   TDeviceItemSummary* AddDevice(std::vector<std::wstring> lines);
+  // Appends the record of a connected CAN or LIN interface: its "name=value" lines.
+  TDeviceItemSummary* Add(const TJcanUsbDevice& Device);
+  TDeviceItemSummary* Add(const TJlinUsbDevice& Device);
 
   // The device records before enciphering, in find order: per device the marker 0xFE, the
   // big-endian 16-bit length of its text, the text (UTF-8, every line followed by CR LF), the

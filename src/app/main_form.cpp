@@ -10,6 +10,7 @@
 #include "analysis/file_manager.h"
 #include "app/afx_tools.h"
 #include "app/main_wizard_style.h"
+#include "app/message_dialog.h"
 #include "app/resources.h"
 #include "app/vista_font_upgrade.h"
 #include "controls/group_box.h"
@@ -18,6 +19,7 @@
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
 #include "platform/gdi_scope.h"
+#include "update/definition_update_win.h"
 #include "ui_logic/palette.h"
 
 namespace nalo {
@@ -637,19 +639,39 @@ bool TMainForm::StopAnalysis() {
 
 // ---------------------------------------------------------------------------------------
 void TMainForm::BeginUpdateCheck() {
-  // The definition update is not part of this build yet: the page stays usable.
-  UpdateNavButton(bkNext, wpWelcome, m_DefData && m_DefData->Loaded);
+  UpdateNavButton(bkNext, wpWelcome, false);
+  m_fUpdateStarted = true;
+  btnCheckUpdateManual->SetEnabled(false);
+  WaitPanel->SetVisible(true);
+  WaitImage_->SetRunning(true);
+  StartDefinitionUpdate(m_DefFileInfo, m_DefData.get(), m_Analyse.get(), &UpdateTimer);
 }
 
 void TMainForm::AbortUpdateCheck() {
   if (!m_fUpdateStarted) return;
-  WaitPanel->SetVisible(false);
+  (void)CancelDefinitionUpdate(&UpdateTimer);
   WaitImage_->SetRunning(false);
+  WaitPanel->SetVisible(false);
   m_fUpdateStarted = false;
   UpdateNavButton(bkNext, wpWelcome, m_DefData && m_DefData->Loaded);
 }
 
-void TMainForm::CollectUpdateResult() {}
+void TMainForm::CollectUpdateResult() {
+  if (!IsDefinitionUpdateFinished()) return;
+  // The update reloads the definition in place and hands back the same objects.
+  TDefinitionData* definition = m_DefData.get();
+  TAnalyse* analyse = m_Analyse.get();
+  std::wstring message;
+  if (!FinishDefinitionUpdate(m_DefFileInfo, definition, analyse, &UpdateTimer, message) && !message.empty()) {
+    ShowStandardMessageDialog(Handle(), message, mtError, {mbOK}, kMainFormCaption);
+  }
+  ShowVersionInfo();
+  WaitImage_->SetRunning(false);
+  WaitPanel->SetVisible(false);
+  m_fUpdateStarted = false;
+  btnCheckUpdateManual->SetEnabled(true);
+  UpdateNavButton(bkNext, wpWelcome, m_DefData && m_DefData->Loaded);
+}
 
 void TMainForm::OnAutoUpdatesClick() {
   const bool checked = cbAutoUpdates->Send(BM_GETCHECK) == BST_CHECKED;
@@ -663,6 +685,12 @@ void TMainForm::OnAutoUpdatesClick() {
 
 // ---------------------------------------------------------------------------------------
 bool TMainForm::FormCloseQuery() {
+  if (IsDefinitionUpdateRunning()) {
+    if (ShowTaskMessage(L"Cancel update process?", mtConfirmation, {mbYes, mbNo}, std::wstring()) != mrYes) {
+      return false;
+    }
+    (void)CancelDefinitionUpdate(&UpdateTimer);
+  }
   if (IsAnalysing()) {
     if (ShowTaskMessage(L"Cancel current system analysis?", mtConfirmation, {mbYes, mbNo}, std::wstring()) != mrYes) {
       return false;
@@ -679,6 +707,8 @@ void TMainForm::FormClose() {
 
 void TMainForm::FinalizeData() {
   closed_ = true;
+  // The update borrows the definition and the driver; it lets go of them when cancelled.
+  if (IsDefinitionUpdateRunning()) (void)CancelDefinitionUpdate(&UpdateTimer);
   StoreFinishChoices();
   SaveWindowSettings();
   m_Analyse.reset();

@@ -19,9 +19,9 @@ std::wstring ExtractFileNamePart(std::wstring_view path) {
 
 // ---- TPlatforms
 
-TPlatform* TPlatforms::Add(int32_t id, const std::wstring& name) {
+TPlatform* TPlatforms::Add(int32_t id, std::wstring name) {
   if (TPlatform* existing = Find(id)) return existing;
-  TPlatform* platform = Append(std::make_unique<TPlatform>(this, id, name));
+  TPlatform* platform = Append(this, id, std::move(name));
   byId_.emplace(id, platform);
   return platform;
 }
@@ -48,16 +48,18 @@ TPlatform* TPlatforms::Find(TFilePlatform platform) const {
     case fpARM64X: first = L"ARM64X"; break;
     default: return nullptr;
   }
-  for (const auto& p : FList) {
-    if (SameText(p->Name, first) || (second && SameText(p->Name, second))) return p.get();
+  for (TPlatform& p : FList) {
+    if (SameText(p.Name, first) || (second && SameText(p.Name, second))) return &p;
   }
   return nullptr;
 }
 
 // ---- TFile
 
-TFile::TFile(TFiles* parent, int32_t id, std::wstring name)
-    : FParent(parent), FnId(id), FsName(std::move(name)), FVersions(this) {}
+TFile::TFile(TFiles* parent, int32_t id, std::wstring_view name)
+    : FParent(parent), FnId(id), FsName(parent->texts_.Store(name)), FVersions(this) {}
+
+void TFile::SetDisplayName(std::wstring_view value) { FsDisplayName = FParent->texts_.Store(value); }
 
 TVersion TFile::Version() const {
   for (int i = 0; i < FVersions.Count(); ++i) {
@@ -67,9 +69,9 @@ TVersion TFile::Version() const {
   return EmptyVersion;
 }
 
-void TFile::SetCompany(const std::wstring& value) {
+void TFile::SetCompany(std::wstring_view value) {
   if (FfCompanyUsed || value.empty()) return;
-  FsCompany = value;
+  FsCompany = FParent->texts_.Store(value);
   FfCompanyUsed = true;
 }
 
@@ -89,13 +91,17 @@ std::wstring TFile::GetVersionAsString(int32_t mainVersion, bool includeVersionS
 
 namespace {
 
+// FNV-1a in 32 bits over the folded characters (one multiplication a character on the 32-bit
+// program as well), the high bits mixed down since the tables take the low ones.
 uint32_t FoldedHash(std::wstring_view name) {
-  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the folded characters
+  uint32_t hash = 2166136261u;
   for (wchar_t c : name) {
-    hash ^= static_cast<uint32_t>(FoldCase(c));
-    hash *= 1099511628211ull;
+    // Names are nearly always ASCII: fold those here, without the call.
+    const auto u = static_cast<uint32_t>(c);
+    hash ^= u < 0x80 ? (u - 'a' < 26u ? u - 32 : u) : static_cast<uint32_t>(FoldCase(c));
+    hash *= 16777619u;
   }
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
+  return hash ^ (hash >> 16);
 }
 
 // Ids usually run in order: neighbouring ids stay in neighbouring slots (cache friendly),
@@ -131,7 +137,7 @@ size_t TFiles::IdSlotOf(int32_t id) const {
 }
 
 void TFiles::Reserve(size_t count) {
-  FList.reserve(count);
+  FList.Reserve(count);
   if (TableSizeFor(count) > byId_.size()) Grow(TableSizeFor(count));
 }
 
@@ -142,22 +148,22 @@ void TFiles::Grow(size_t size) {
   for (const NameSlot& entry : oldNames) {
     if (entry.first) byName_[NameSlotOf(At(entry.first)->Name(), entry.hash)] = entry;
   }
-  for (size_t i = 0; i < FList.size(); ++i) {
-    const int32_t id = FList[i]->ID();
+  for (size_t i = 0; i < FList.Count(); ++i) {
+    const int32_t id = FList[i].ID();
     byId_[IdSlotOf(id)] = IdSlot{id, static_cast<uint32_t>(i + 1)};
   }
 }
 
-TFile* TFiles::Add(int32_t id, std::wstring name) {
-  if (TableSizeFor(FList.size() + 1) > byId_.size()) Grow(TableSizeFor(FList.size() + 1));
+TFile* TFiles::Add(int32_t id, std::wstring_view name) {
+  if (TableSizeFor(FList.Count() + 1) > byId_.size()) Grow(TableSizeFor(FList.Count() + 1));
   // The name's slot is a cache miss in a large table: ask for it before the other work.
   const uint32_t hash = FoldedHash(name);
   __builtin_prefetch(&byName_[hash & (byName_.size() - 1)]);
   const size_t idSlot = IdSlotOf(id);
   if (byId_[idSlot].entry) return nullptr;
-  TFile* file = Append(std::make_unique<TFile>(this, id, std::move(name)));
+  TFile* file = Append(this, id, name);
   const size_t nameSlot = NameSlotOf(file->Name(), hash);
-  const auto index = static_cast<uint32_t>(FList.size());  // 1 + the new entry's index
+  const auto index = static_cast<uint32_t>(FList.Count());  // 1 + the new entry's index
   byId_[idSlot] = IdSlot{id, index};
   NameSlot& entry = byName_[nameSlot];
   if (!entry.first) {
@@ -191,18 +197,19 @@ void TFiles::Clear() {
   byName_.clear();
   byId_.clear();
   TMyCollection::Clear();
+  texts_.Clear();
 }
 
 // ---- TDriver / TDrivers
 
 std::wstring TDriver::FileName() const {
   const TFile* file = FileOf(FParent->Parent(), FnFileId);
-  return file ? file->Name() : std::wstring();
+  return file ? std::wstring(file->Name()) : std::wstring();
 }
 
 std::wstring TDriver::InfFileName() const {
   const TFile* file = FileOf(FParent->Parent(), FnInfFileId);
-  return file ? file->Name() : std::wstring();
+  return file ? std::wstring(file->Name()) : std::wstring();
 }
 
 std::wstring TDriver::GetVersionAsString(bool includeVersionStr) const {
@@ -211,20 +218,20 @@ std::wstring TDriver::GetVersionAsString(bool includeVersionStr) const {
 
 TDriver* TDrivers::Add(int32_t fileId) {
   if (!FileOf(FParent, fileId)) return nullptr;
-  return Append(std::make_unique<TDriver>(this, fileId));
+  return Append(this, fileId);
 }
 
 TDriver* TDrivers::Find(std::wstring_view fileName) const {
-  for (const auto& d : FList) {
-    const TFile* file = FileOf(FParent, d->FileId());
-    if (file && SameText(file->Name(), fileName)) return d.get();
+  for (TDriver& d : FList) {
+    const TFile* file = FileOf(FParent, d.FileId());
+    if (file && SameText(file->Name(), fileName)) return &d;
   }
   return nullptr;
 }
 
 TDriver* TDrivers::FindDriver(std::wstring_view name) const {
-  for (const auto& d : FList) {
-    if (SameText(d->Name(), name)) return d.get();
+  for (TDriver& d : FList) {
+    if (SameText(d.Name(), name)) return &d;
   }
   return nullptr;
 }
@@ -234,7 +241,7 @@ TDriver* TDrivers::FindDriver(std::wstring_view name) const {
 std::wstring TProduct::ProgramName() const {
   if (FnProgramId == 0) return {};
   const TFile* file = FileOf(FParent->Parent(), FnProgramId);
-  return file ? file->Name() : std::wstring();
+  return file ? std::wstring(file->Name()) : std::wstring();
 }
 
 bool TProduct::AddFileId(int32_t id) {
@@ -250,12 +257,12 @@ const TFile* TProduct::FileAt(int index) const {
 
 std::wstring TProduct::GetFileName(int index) const {
   const TFile* file = FileAt(index);
-  return file ? file->Name() : std::wstring();
+  return file ? std::wstring(file->Name()) : std::wstring();
 }
 
 std::wstring TProduct::GetFileDisplayName(int index) const {
   const TFile* file = FileAt(index);
-  return file ? file->DisplayName() : std::wstring();
+  return file ? std::wstring(file->DisplayName()) : std::wstring();
 }
 
 std::wstring TProduct::GetVersionAsString(bool includeVersionStr) const {
@@ -264,12 +271,12 @@ std::wstring TProduct::GetVersionAsString(bool includeVersionStr) const {
 
 TProduct* TProducts::Add(int32_t programId) {
   if (programId < 0 || (programId > 0 && !FileOf(FParent, programId))) return nullptr;
-  return Append(std::make_unique<TProduct>(this, programId));
+  return Append(this, programId);
 }
 
 TProduct* TProducts::FindProduct(std::wstring_view name) const {
-  for (const auto& p : FList) {
-    if (SameText(p->Name(), name)) return p.get();
+  for (TProduct& p : FList) {
+    if (SameText(p.Name(), name)) return &p;
   }
   return nullptr;
 }
@@ -283,7 +290,7 @@ bool TProducts::IsMainApplication(std::wstring_view productName, std::wstring_vi
 
 TRegValue* TRegValues::Add(TRegValueType type) {
   if (type != rvtKey && type != rvtValue) return nullptr;
-  return Append(std::make_unique<TRegValue>(this, type));
+  return Append(this, type);
 }
 
 // ---- TDefinitionData
@@ -314,8 +321,8 @@ int TDefinitionData::GetFileNames(std::vector<std::wstring>& names) const {
   names.clear();
   std::unordered_set<std::wstring> seen;
   for (int i = 0; i < files_.Count(); ++i) {
-    const std::wstring& name = files_.GetItem(i)->Name();
-    if (seen.insert(UpperCase(name)).second) names.push_back(name);
+    const std::wstring_view name = files_.GetItem(i)->Name();
+    if (seen.insert(UpperCase(name)).second) names.emplace_back(name);
   }
   return static_cast<int>(names.size());
 }
@@ -368,7 +375,7 @@ std::wstring TDefinitionData::NameOfFile(std::wstring_view productName, std::wst
     if (!SameText(product->Name(), productName)) continue;
     for (int k = 0; k < product->FileCount(); ++k) {
       const TFile* file = files_.FindById(product->FileIds()[static_cast<size_t>(k)]);
-      if (file && SameText(file->Name(), part)) return file->DisplayName();
+      if (file && SameText(file->Name(), part)) return std::wstring(file->DisplayName());
     }
   }
   return part;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/block_list.h"
+#include "core/text_pool.h"
 #include "definitions/guid_text.h"
 #include "definitions/reg_root.h"
 #include "fileinfo/file_platform.h"
@@ -18,36 +20,33 @@ namespace nalo {
 
 class TDefinitionData;
 
-// Owning list of entries; Clear frees them from the last to the first.
+// Owning list of entries; Clear frees them from the last to the first. Entries are built in
+// blocks of about 16 KiB (a large definition holds tens of thousands) and never move.
 template <class T>
 class TMyCollection {
  public:
   explicit TMyCollection(TDefinitionData* parent) : FParent(parent) {}
-  virtual ~TMyCollection() { ClearItems(); }
+  virtual ~TMyCollection() = default;
   TMyCollection(const TMyCollection&) = delete;
   TMyCollection& operator=(const TMyCollection&) = delete;
 
-  int Count() const { return static_cast<int>(FList.size()); }
+  int Count() const { return static_cast<int>(FList.Count()); }
   // None for an index outside 0..Count-1.
   T* GetItem(int index) const {
-    return index >= 0 && index < Count() ? FList[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? &FList[static_cast<size_t>(index)] : nullptr;
   }
   TDefinitionData* Parent() const { return FParent; }
-  virtual void Clear() { ClearItems(); }
+  virtual void Clear() { FList.Clear(); }
 
  protected:
-  T* Append(std::unique_ptr<T> item) {
-    FList.push_back(std::move(item));
-    return FList.back().get();
+  template <typename... Args>
+  T* Append(Args&&... args) {
+    return &FList.Emplace(std::forward<Args>(args)...);
   }
 
   TDefinitionData* FParent;
-  std::vector<std::unique_ptr<T>> FList;
-
- private:
-  void ClearItems() {
-    while (!FList.empty()) FList.pop_back();
-  }
+  // The look-ups are const but hand out changeable entries.
+  mutable TBlockList<T, (sizeof(T) < 16384 / 16 ? 16384 / sizeof(T) : 16)> FList;
 };
 
 class TPlatforms;
@@ -64,7 +63,7 @@ class TPlatforms : public TMyCollection<TPlatform> {
  public:
   using TMyCollection::TMyCollection;
   // The platform with that Id, unchanged, or a new one.
-  TPlatform* Add(int32_t id, const std::wstring& name);
+  TPlatform* Add(int32_t id, std::wstring name);
   TPlatform* Find(int32_t id) const;
   // The first platform whose name fits: fpX86 "x86"; fpX64 "x64"; fpAnyCPU "x86x64" or
   // "AnyCPU"; fpARM64, fpARM64Compatible "ARM64"; fpARM64X "ARM64X"; others none.
@@ -78,16 +77,19 @@ class TPlatforms : public TMyCollection<TPlatform> {
 
 class TFiles;
 
+// The texts of an entry live in its collection's text pool (a large definition holds tens of
+// thousands of entries): the views stay valid as long as the entry.
 class TFile {
  public:
-  TFile(TFiles* parent, int32_t id, std::wstring name);
+  // parent: the collection whose pool takes the texts; never none.
+  TFile(TFiles* parent, int32_t id, std::wstring_view name);
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
   int32_t ID() const { return FnId; }
-  const std::wstring& Name() const { return FsName; }
-  const std::wstring& DisplayName() const { return FsDisplayName; }
-  void SetDisplayName(std::wstring value) { FsDisplayName = std::move(value); }
+  std::wstring_view Name() const { return FsName; }
+  std::wstring_view DisplayName() const { return FsDisplayName; }
+  void SetDisplayName(std::wstring_view value);
   // The current version, or EmptyVersion when the entry has none.
   TVersion Version() const;
   // Adds a version (as current; the list's rules decide).
@@ -97,9 +99,9 @@ class TFile {
   const TVersionList& Versions() const { return FVersions; }
   int32_t Platform_() const { return FnPlatform; }
   void SetPlatform_(int32_t value) { FnPlatform = value; }
-  const std::wstring& Company() const { return FsCompany; }
+  std::wstring_view Company() const { return FsCompany; }
   // Only the first non-empty company is taken.
-  void SetCompany(const std::wstring& value);
+  void SetCompany(std::wstring_view value);
   bool CompanyUsed() const { return FfCompanyUsed; }
   TFiles* Parent() const { return FParent; }
 
@@ -116,10 +118,10 @@ class TFile {
   TFile* nextSameName_ = nullptr;  // the next entry of this name (any case), in order
   TFile* lastSameName_ = nullptr;  // kept on the first entry of a name: the chain's end
   int32_t FnId;
-  std::wstring FsName;
-  std::wstring FsDisplayName;
+  std::wstring_view FsName;
+  std::wstring_view FsDisplayName;
   int32_t FnPlatform = 0;
-  std::wstring FsCompany;
+  std::wstring_view FsCompany;
   bool FfCompanyUsed = false;
   TVersionList FVersions;
 };
@@ -128,7 +130,7 @@ class TFiles : public TMyCollection<TFile> {
  public:
   using TMyCollection::TMyCollection;
   // A new entry, or none when the Id is taken.
-  TFile* Add(int32_t id, std::wstring name);
+  TFile* Add(int32_t id, std::wstring_view name);
   // The first entry of that name (any case) that has no version, or is of that platform;
   // a negative platform takes the first entry of the name. Indexed: no scan of the list.
   TFile* Find(std::wstring_view name, int32_t platform) const;
@@ -152,14 +154,17 @@ class TFiles : public TMyCollection<TFile> {
   void Grow(size_t size);
   size_t NameSlotOf(std::wstring_view name, uint32_t hash) const;
   size_t IdSlotOf(int32_t id) const;
-  TFile* At(uint32_t slotValue) const { return FList[slotValue - 1].get(); }
+  TFile* At(uint32_t slotValue) const { return &FList[slotValue - 1]; }
 
   struct IdSlot {
     int32_t id = 0;
     uint32_t entry = 0;
   };
+  friend class TFile;
+
   std::vector<NameSlot> byName_;
   std::vector<IdSlot> byId_;
+  TTextPool texts_;  // the entries' names, display names and companies
 };
 
 class TDrivers;

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 #include "core/display_text.h"
 #include "core/file_bytes.h"
@@ -140,12 +142,18 @@ std::optional<int32_t> AttrInt(pugi::xml_node node, const char* name) {
   return attr ? ParseInt(attr.value()) : std::nullopt;
 }
 
-// The text as wide characters in a buffer that is reused, for values that are only parsed.
+// The text as wide characters in a buffer that is reused, for values that are parsed or copied on.
 const std::wstring& WideOf(std::string_view utf8, std::wstring& buffer) {
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    buffer.assign(utf8.begin(), utf8.end());
-  } else {
-    buffer = Utf8ToWide(utf8);
+  // Widened in place while checking for plain ASCII, the usual case; anything else is
+  // converted as a whole.
+  buffer.resize(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x80) {
+      buffer = Utf8ToWide(utf8);
+      break;
+    }
+    buffer[i] = static_cast<wchar_t>(c);
   }
   return buffer;
 }
@@ -194,17 +202,75 @@ void WalkTree(pugi::xml_node start, Fn&& fn) {
   }
 }
 
-// The entry's text content (all text below it, in order), trimmed.
-std::wstring EntryText(pugi::xml_node node) {
+// ---- repeated attributes (pugixml keeps them; the file is corrupted then)
+
+// The attribute names of one element; the buffer is reused from element to element.
+class TAttributeNames {
+ public:
+  void Reset() {
+    names_.clear();
+    if (!many_.empty()) many_.clear();
+  }
+  // False when the element has this name already; otherwise remembers it. A few names are
+  // compared one by one (no allocation); an element from outside may carry any number, so
+  // beyond that the names go into a hash set.
+  bool Add(const char* name) {
+    if (names_.size() < kScanned) {
+      for (const char* before : names_) {
+        if (before[0] == name[0] && std::strcmp(before, name) == 0) return false;
+      }
+      names_.push_back(name);
+      return true;
+    }
+    if (many_.empty()) many_.insert(names_.begin(), names_.end());
+    return many_.insert(name).second;
+  }
+  // The node's own attributes repeat a name.
+  bool Repeats(pugi::xml_node node) {
+    Reset();
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      if (!Add(a.name())) return true;
+    }
+    return false;
+  }
+  // A node below start repeats a name.
+  bool RepeatsBelow(pugi::xml_node start) {
+    bool repeated = false;
+    WalkTree(start, [this, &repeated](pugi::xml_node node) {
+      repeated = Repeats(node);
+      return !repeated;
+    });
+    return repeated;
+  }
+  // Below an entry; a plain entry (no child, or one text) is answered without a walk.
+  bool RepeatsBelowEntry(pugi::xml_node entry) {
+    const pugi::xml_node child = entry.first_child();
+    if (!child || (!child.next_sibling() && child.type() == pugi::node_pcdata)) return false;
+    return RepeatsBelow(entry);
+  }
+  // An entry of a section: its own attributes and all below it.
+  bool RepeatsInEntry(pugi::xml_node entry) { return Repeats(entry) || RepeatsBelowEntry(entry); }
+
+ private:
+  static constexpr size_t kScanned = 16;
+  std::vector<const char*> names_;
+  std::unordered_set<std::string_view> many_;
+};
+
+// The entry's text content (all text below it, in order), trimmed, in buffer.
+const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
   const pugi::xml_node child = node.first_child();
-  if (!child) return {};
-  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return ToWide(TrimBytes(child.value()));
+  if (!child) {
+    buffer.clear();
+    return buffer;
+  }
+  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return WideOf(TrimBytes(child.value()), buffer);
   std::string utf8;
   WalkTree(node, [&utf8](pugi::xml_node n) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) utf8 += n.value();
     return true;
   });
-  return ToWide(TrimBytes(utf8));
+  return WideOf(TrimBytes(utf8), buffer);
 }
 
 bool SameAsciiText(const char* a, const char* b) {
@@ -231,16 +297,24 @@ void ForEachListItem(const char* list, Fn&& fn) {
 
 // ---- sections
 
-void ReadPlatforms(pugi::xml_node section, TDefinitionData& data) {
+// kRepeatedAttribute: found while reading; the load then ends as kCorrupted.
+enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld, kRepeatedAttribute };
+
+// The readers check every entry of their section for repeated attributes (before anything
+// else, also entries they skip) and answer false at the first.
+bool ReadPlatforms(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    if (names.RepeatsInEntry(node)) return false;
     const std::optional<int32_t> id = AttrInt(node, "Id");
     std::wstring name;
     if (!id || !AttrText(node, "Name", name)) continue;
-    data.Platforms().Add(*id, name);
+    data.Platforms().Add(*id, std::move(name));
   }
+  return true;
 }
 
-void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
+bool ReadFiles(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
+  std::wstring buffer;  // each text is converted here, then copied into the entries' pool
   size_t count = 0;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) ++count;
   data.Files().Reserve(count);
@@ -253,8 +327,10 @@ void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
     const char* others = nullptr;
     const char* platformText = nullptr;
     const char* company = nullptr;
+    names.Reset();
     for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
       const char* key = attr.name();
+      if (!names.Add(key)) return false;
       switch (key[0]) {
         case 'I': if (std::strcmp(key, "Id") == 0) idText = attr.value(); break;
         case 'N': if (std::strcmp(key, "Name") == 0) name = attr.value(); break;
@@ -265,9 +341,10 @@ void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
         default: break;
       }
     }
+    if (names.RepeatsBelowEntry(node)) return false;
     const std::optional<int32_t> id = idText ? ParseInt(idText) : std::nullopt;
     if (!id || !name || !*name) continue;
-    TFile* file = data.Files().Add(*id, ToWide(name));
+    TFile* file = data.Files().Add(*id, WideOf(name, buffer));
     if (!file) continue;
     TVersion version;
     if (versionText && ParseVersion(versionText, version)) file->AddVersion(version, true);
@@ -281,13 +358,16 @@ void ReadFiles(pugi::xml_node section, TDefinitionData& data) {
         platform && *platform >= 0 && *platform <= 6) {
       file->SetPlatform_(*platform);
     }
-    if (company) file->SetCompany(ToWide(company));
-    file->SetDisplayName(EntryText(node));
+    if (company) file->SetCompany(WideOf(company, buffer));
+    file->SetDisplayName(EntryText(node, buffer));
   }
+  return true;
 }
 
-void ReadDrivers(pugi::xml_node section, TDefinitionData& data) {
+bool ReadDrivers(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
+  std::wstring buffer;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    if (names.RepeatsInEntry(node)) return false;
     const std::optional<int32_t> fileId = AttrInt(node, "File");
     if (!fileId) continue;
     TDriver* driver = data.Drivers().Add(*fileId);
@@ -295,26 +375,28 @@ void ReadDrivers(pugi::xml_node section, TDefinitionData& data) {
     TVersion version;
     if (AttrVersion(node, "Version", version)) driver->SetVersion(version);
     if (const std::optional<int32_t> inf = AttrInt(node, "InfFile")) driver->SetInfFileId(*inf);
-    driver->SetName(EntryText(node));
+    driver->SetName(EntryText(node, buffer));
   }
+  return true;
 }
 
-// False with the detail when a GUID is not one: that fails the whole load.
-bool ReadProducts(pugi::xml_node section, TDefinitionData& data, std::wstring& detail) {
+// A GUID that is not one fails the whole load: kCorrupted with the detail.
+Outcome ReadProducts(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names, std::wstring& detail) {
+  std::wstring buffer;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    if (names.RepeatsInEntry(node)) return Outcome::kRepeatedAttribute;
     const std::optional<int32_t> programId = AttrInt(node, "Program");
     if (!programId) continue;
     TProduct* product = data.Products().Add(*programId);
     if (!product) continue;
     TVersion version;
     if (AttrVersion(node, "Version", version)) product->SetVersion(version);
-    std::wstring text;
-    if (AttrText(node, "GUID", text) && !text.empty()) {
+    if (const pugi::xml_attribute attr = node.attribute("GUID"); attr && *attr.value()) {
       TGUID guid;
       std::wstring error;
-      if (!TryStringToGUID(text, guid, error)) {
+      if (!TryStringToGUID(WideOf(attr.value(), buffer), guid, error)) {
         detail = ExceptionDetail(error, 0);
-        return false;
+        return Outcome::kCorrupted;
       }
       product->SetGUID(guid);
     }
@@ -323,56 +405,35 @@ bool ReadProducts(pugi::xml_node section, TDefinitionData& data, std::wstring& d
         if (const std::optional<int32_t> id = ParseInt(item)) (void)product->AddFileId(*id);
       });
     }
-    if (AttrText(node, "RegKey", text)) product->SetRegKey(text);
-    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(text);
-    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(text);
-    product->SetName(EntryText(node));
+    std::wstring text;
+    if (AttrText(node, "RegKey", text)) product->SetRegKey(std::move(text));
+    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(std::move(text));
+    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(std::move(text));
+    product->SetName(EntryText(node, buffer));
   }
-  return true;
+  return Outcome::kLoaded;
 }
 
-void ReadRegistry(pugi::xml_node section, TDefinitionData& data) {
+bool ReadRegistry(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
+  std::wstring buffer;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
+    if (names.RepeatsInEntry(node)) return false;
     if (node.type() != pugi::node_element) continue;
     TRegValueType type = rvtNone;
     if (SameAsciiText(node.name(), "Key")) type = rvtKey;
     else if (SameAsciiText(node.name(), "Value")) type = rvtValue;
     else continue;
-    std::wstring rootText;
+    const pugi::xml_attribute rootAttr = node.attribute("Root");
     RegRoot root = RegRoot::None;
-    if (!AttrText(node, "Root", rootText) || !ParseRegRoot(rootText, root)) continue;
+    if (!rootAttr || !ParseRegRoot(WideOf(rootAttr.value(), buffer), root)) continue;
     TRegValue* entry = data.RegValues().Add(type);
     entry->Root = root;
     (void)AttrText(node, "SubKey", entry->SubKey);
     entry->Kind = AttrInt(node, "Kind").value_or(0);
-    entry->KeyOrValue = EntryText(node);
-  }
-}
-
-// No two attributes of node share a name. A few attributes are compared pairwise (the usual
-// case, no allocation); an element from outside may carry any number, those go through seen.
-bool AttributeNamesUnique(pugi::xml_node node, std::unordered_set<std::string_view>& seen) {
-  constexpr int kPairwiseMax = 16;
-  int count = 0;
-  for (pugi::xml_attribute a = node.first_attribute(); a && count <= kPairwiseMax; a = a.next_attribute()) ++count;
-  if (count <= kPairwiseMax) {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-      const char* name = a.name();
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-        const char* other = b.name();
-        if (name[0] == other[0] && std::strcmp(name, other) == 0) return false;
-      }
-    }
-    return true;
-  }
-  seen.clear();
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    if (!seen.insert(a.name()).second) return false;
+    entry->KeyOrValue = EntryText(node, buffer);
   }
   return true;
 }
-
-enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld };
 
 // Well-formed XML with one document element; else false and the parser's text.
 bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std::wstring& error) {
@@ -385,7 +446,8 @@ bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std:
     error = Utf8ToWide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset);
     return false;
   }
-  // pugixml is lenient where XML is not: several top-level elements, repeated attributes.
+  // pugixml is lenient where XML is not: several top-level elements, repeated attributes (the
+  // latter are the callers' to check, see TAttributeNames).
   int elements = 0;
   for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
     elements += node.type() == pugi::node_element;
@@ -394,17 +456,24 @@ bool ParseDocument(const void* bytes, size_t size, pugi::xml_document& doc, std:
     error = L"Only one top level element is allowed in an XML document";
     return false;
   }
-  bool unique = true;
-  std::unordered_set<std::string_view> seen;
-  WalkTree(doc, [&unique, &seen](pugi::xml_node node) {
-    unique = AttributeNamesUnique(node, seen);
-    return unique;
-  });
-  if (!unique) {
-    error = L"Duplicate attribute";
-    return false;
-  }
   return true;
+}
+
+// Everything the section readers do not check for repeated attributes: the nodes beside the
+// document element and their contents, the document element's own attributes, the read
+// sections' own attributes and every other child of the document element with its contents.
+bool RepeatsOutsideEntries(const pugi::xml_document& doc, pugi::xml_node root, const pugi::xml_node (&sections)[5],
+                           TAttributeNames& names) {
+  for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+    if (top != root && (names.Repeats(top) || names.RepeatsBelow(top))) return true;
+  }
+  if (names.Repeats(root)) return true;
+  for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+    if (names.Repeats(child)) return true;
+    const bool read = std::find(std::begin(sections), std::end(sections), child) != std::end(sections);
+    if (!read && names.RepeatsBelow(child)) return true;
+  }
+  return false;
 }
 
 Outcome ReadDocument(const void* bytes, size_t size, TDefinitionData& data, std::wstring& detail,
@@ -415,37 +484,59 @@ Outcome ReadDocument(const void* bytes, size_t size, TDefinitionData& data, std:
     detail = ExceptionDetail(error, 0);
     return Outcome::kCorrupted;
   }
+  // A repeated attribute anywhere makes the file corrupted, before any other finding about
+  // its contents. The sections' entries are checked as they are read and the rest of the
+  // document afterwards (one pass over a large file instead of two); a finding made before
+  // everything was checked gives way to a repetition anywhere, and the data are then left as
+  // if nothing had been read.
+  TAttributeNames names;
+  const std::wstring previousDate = data.FileDate;
+  const auto repeated = [&] {
+    data.Clear();
+    data.FileDate = previousDate;
+    detail = ExceptionDetail(L"Duplicate attribute", 0);
+    return Outcome::kCorrupted;
+  };
+  const auto finding = [&](Outcome outcome) { return names.RepeatsBelow(doc) ? repeated() : outcome; };
+
   const pugi::xml_node root = doc.document_element();
   if (!root || std::strcmp(root.name(), kRootName) != 0) {
     detail = L"Message: Wrong or invalid file";
-    return Outcome::kCorrupted;
+    return finding(Outcome::kCorrupted);
   }
   const pugi::xml_attribute formatAttr = root.attribute("FormatVersion");
   if (!formatAttr) {
     detail = L"Message: Format version not defined in file";
-    return Outcome::kCorrupted;
+    return finding(Outcome::kCorrupted);
   }
   const std::optional<double> format = ParseRealNumber(formatAttr.value());
   if (!format) {
     detail = L"Message: Invalid format version '" + QuotedText(Utf8ToWide(formatAttr.value())) + L"'";
-    return Outcome::kCorrupted;
+    return finding(Outcome::kCorrupted);
   }
   if (*format > 1.0) {
     detail = L"Message: Format version '" + QuotedText(Utf8ToWide(formatAttr.value())) + L"'";
-    return Outcome::kNotSupported;
+    return finding(Outcome::kNotSupported);
   }
-  if (*format < 1.0) return Outcome::kTooOld;
+  if (*format < 1.0) return finding(Outcome::kTooOld);
 
   TVersion fileVersion;
   if (AttrVersion(root, "FileVersion", fileVersion)) data.FileVersion = fileVersion;
   std::wstring dateText;
   data.FileDate = AttrText(root, "FileDate", dateText) ? FileDateToDisplayText(dateText, fileDates) : std::wstring();
 
-  ReadPlatforms(root.child("Platforms"), data);
-  ReadFiles(root.child("Files"), data);
-  ReadDrivers(root.child("Drivers"), data);
-  if (!ReadProducts(root.child("Products"), data, detail)) return Outcome::kCorrupted;
-  ReadRegistry(root.child("Registry"), data);
+  const pugi::xml_node sections[5] = {root.child("Platforms"), root.child("Files"), root.child("Drivers"),
+                                      root.child("Products"), root.child("Registry")};
+  if (!ReadPlatforms(sections[0], data, names) || !ReadFiles(sections[1], data, names) ||
+      !ReadDrivers(sections[2], data, names)) {
+    return repeated();
+  }
+  switch (ReadProducts(sections[3], data, names, detail)) {
+    case Outcome::kLoaded: break;
+    case Outcome::kRepeatedAttribute: return repeated();
+    default: return finding(Outcome::kCorrupted);
+  }
+  if (!ReadRegistry(sections[4], data, names) || RepeatsOutsideEntries(doc, root, sections, names)) return repeated();
   return Outcome::kLoaded;
 }
 
@@ -459,7 +550,8 @@ bool FinishLoad(Outcome outcome, const std::wstring& fileName, const std::wstrin
       return true;
     case Outcome::kNotSupported: message = FormatText(kNotSupported, {shortName, detail}); return false;
     case Outcome::kTooOld: return false;
-    case Outcome::kCorrupted: break;
+    case Outcome::kCorrupted:
+    case Outcome::kRepeatedAttribute: break;
   }
   message = FormatText(kCorrupted, {shortName, detail});
   return false;
@@ -514,7 +606,8 @@ bool ReadDefinitionFileVersion(const std::wstring& fileName, TVersion& version) 
     if (!ReadFileBytes(fileName, bytes, kMaxDefinitionFileBytes)) return false;
     pugi::xml_document doc;
     std::wstring error;
-    if (!ParseDocument(bytes.data(), bytes.size(), doc, error)) return false;
+    TAttributeNames names;
+    if (!ParseDocument(bytes.data(), bytes.size(), doc, error) || names.RepeatsBelow(doc)) return false;
     const pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), kRootName) != 0) return false;
     const std::optional<double> format = ParseRealNumber(root.attribute("FormatVersion").value());

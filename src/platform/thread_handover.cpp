@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/error.h"
+#include "platform/message_window.h"
 #include "platform/private_messages.h"
 
 namespace nalo {
@@ -39,26 +40,10 @@ LRESULT CALLBACK HandoverWndProc(HWND window, UINT message, WPARAM wParam, LPARA
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool RegisterHandoverClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &HandoverWndProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = kWindowClass;
-    return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }();
-  return registered;
-}
-
 }  // namespace
 
-TThreadHandover::TThreadHandover() : ownerThreadId_(::GetCurrentThreadId()) {
-  if (RegisterHandoverClass()) {
-    window_.reset(::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr));
-  }
-}
+TThreadHandover::TThreadHandover()
+    : ownerThreadId_(::GetCurrentThreadId()), window_(CreateMessageWindow(kWindowClass, &HandoverWndProc)) {}
 
 TThreadHandover::~TThreadHandover() = default;
 

@@ -127,8 +127,7 @@ TVersionItem* TVersionList::Add(const TVersion& version, bool isCurrent) {
   // IsNewest runs even when the caller asks for a current item: it clears the flags of the
   // lower items, and a lower version never becomes current beside a higher one.
   const bool newest = IsNewestForAdd(version);
-  FList.push_back(std::make_unique<TVersionItem>(version, newest));
-  TVersionItem* item = FList.back().get();
+  TVersionItem* item = &FList.Emplace(version, newest);
   FByMain.emplace(version.nMain, item);
   if (newest) FHighest = item;
   return item;
@@ -137,9 +136,9 @@ TVersionItem* TVersionList::Add(const TVersion& version, bool isCurrent) {
 bool TVersionList::Exists(const TVersion& version) const { return Find(version) != nullptr; }
 
 bool TVersionList::IsNewest(const TVersion& version) {
-  for (const auto& item : FList) {
-    if (CompareVersions(version, item->Version()) < 0) return false;
-    item->SetCurrent(false);
+  for (TVersionItem& item : FList) {
+    if (CompareVersions(version, item.Version()) < 0) return false;
+    item.SetCurrent(false);
   }
   return true;
 }
@@ -156,7 +155,7 @@ bool TVersionList::IsNewestForAdd(const TVersion& version) {
 void TVersionList::Clear() {
   FByMain.clear();
   FHighest = nullptr;
-  while (!FList.empty()) FList.pop_back();
+  FList.Clear();
 }
 
 TVersionItem* TVersionList::Find(const TVersion& version) const {
@@ -178,16 +177,16 @@ TVersionItem* TVersionList::Find(int32_t mainVersion) const {
 TVersionItem* TVersionList::FindNextOf(int32_t mainVersion) const {
   if (TVersionItem* exact = Find(mainVersion)) return exact;
   TVersionItem* next = nullptr;
-  for (const auto& item : FList) {
-    const int32_t main = item->Version().nMain;
-    if (main > mainVersion && (next == nullptr || main < next->Version().nMain)) next = item.get();
+  for (TVersionItem& item : FList) {
+    const int32_t main = item.Version().nMain;
+    if (main > mainVersion && (next == nullptr || main < next->Version().nMain)) next = &item;
   }
   return next;
 }
 
 TVersionItem* TVersionList::GetItem(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return FList[static_cast<size_t>(index)].get();
+  return &FList[static_cast<size_t>(index)];
 }
 
 TVersion TVersionList::GetVersion(int index) const {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/block_list.h"
+
 namespace nalo {
 
 struct TVersion {
@@ -51,11 +53,10 @@ class TVersionItem {
 class TVersionList {
  public:
   explicit TVersionList(const void* parent = nullptr) : FParent(parent) {}
-  ~TVersionList() { Clear(); }
   TVersionList(const TVersionList&) = delete;
   TVersionList& operator=(const TVersionList&) = delete;
 
-  int Count() const { return static_cast<int>(FList.size()); }
+  int Count() const { return static_cast<int>(FList.Count()); }
   const void* Parent() const { return FParent; }
 
   // Keeps one item per main version holding the highest version added for it, and the
@@ -79,7 +80,10 @@ class TVersionList {
   bool IsNewestForAdd(const TVersion& version);
 
   const void* FParent;
-  std::vector<std::unique_ptr<TVersionItem>> FList;
+  // A definition entry names one or two versions as a rule: those live in the list itself,
+  // more in small blocks. Items never move, so the pointers handed out stay valid. The
+  // look-ups are const but hand out changeable items, as they always have.
+  mutable TBlockList<TVersionItem, 4, 2> FList;
   // A definition from outside may name any number of versions for one entry, so Add finds
   // the item of a main version and the highest item without walking the list.
   std::unordered_map<int32_t, TVersionItem*> FByMain;

@@ -303,10 +303,14 @@ TEST_F(AnalyseWinTest, NotificationSequenceOfARun) {
     std::sort(expectedFound.begin(), expectedFound.end());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(expectedFound, found);
-    // A folder is announced after the finds in it.
+    // A folder is announced after the finds in it. Folder lines are skipped when the walk
+    // outpaces the display; in our own tree the one folder is the step's last and always shown.
     const int driversFind = IndexOf(ptFileFound, root + L"drivers\\" + probe);
+    const int driversLine = IndexOf(ptScanDirectory, root + L"drivers\\");
     EXPECT_GE(driversFind, 0);
-    EXPECT_LT(driversFind, IndexOf(ptScanDirectory, root + L"drivers\\"));
+    if (!c.quick || driversLine >= 0) {
+      EXPECT_LT(driversFind, driversLine);
+    }
     if (!c.quick) {
       EXPECT_EQ(std::vector<std::wstring>{UpperCase(root + L"drivers\\")}, folders);
     }
@@ -317,6 +321,61 @@ TEST_F(AnalyseWinTest, NotificationSequenceOfARun) {
     EXPECT_EQ(psIdle, analyse_->Status());
     EXPECT_EQ(2, analyse_->Summary().GetCountOf(sumFile));
   }
+}
+
+// The folder lines of a walk over many folders: skipped ones aside, they follow the walk's
+// own order, none twice, each after the finds in it, and the walk's last folder is shown last,
+// right before the end of the run. Every find is still reported.
+TEST_F(AnalyseWinTest, FolderLinesFollowTheWalkAndEndWithItsLastFolder) {
+  for (int a = 0; a < 40; ++a) {
+    for (int b = 0; b < 10; ++b) tree_.Dir(L"a" + std::to_wstring(a) + L"\\b" + std::to_wstring(b));
+    tree_.File(L"a" + std::to_wstring(a) + L"\\target.txt");
+  }
+  AddFile(1, L"target.txt", L"");
+
+  // The walk's order of finished folders, as the file engine gives it on its own.
+  std::vector<std::wstring> walked;
+  {
+    TCustomFileScanner engine(nullptr, false, true);
+    engine.InitPath() = {tree_.Root()};
+    engine.OnProceedDir = [&walked](const std::wstring& folder, bool&) { walked.push_back(UpperCase(folder)); };
+    UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    engine.SetOnFinish([&done](TCustomScanner*) { ::SetEvent(done.get()); });
+    ASSERT_TRUE(engine.Start());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done.get(), 120000)) << "the walk alone did not finish";
+  }
+  ASSERT_EQ(440u, walked.size());
+
+  Create();
+  ASSERT_TRUE(analyse_->Start());
+  RunToEnd();
+  ASSERT_TRUE(success_);
+
+  size_t next = 0;  // position in walked after the last folder line
+  int folderLines = 0;
+  int finds = 0;
+  for (const Line& l : lines_) {
+    if (l.type == ptFileFound) {
+      ++finds;
+      // The find's folder has not been shown yet.
+      const std::wstring folder = UpperCase(l.text1.substr(0, l.text1.size() - std::wstring(L"target.txt").size()));
+      const auto shownUpTo = walked.begin() + static_cast<long>(next);
+      EXPECT_EQ(shownUpTo, std::find(walked.begin(), shownUpTo, folder)) << WideToUtf8(l.text1);
+    } else if (l.type == ptScanDirectory) {
+      ++folderLines;
+      const auto at = std::find(walked.begin() + static_cast<long>(next), walked.end(), UpperCase(l.text1));
+      ASSERT_NE(walked.end(), at) << "shown out of order or twice: " << WideToUtf8(l.text1);
+      next = static_cast<size_t>(at - walked.begin()) + 1;
+    }
+  }
+  EXPECT_EQ(40, finds);
+  EXPECT_GE(folderLines, 1);
+
+  ASSERT_GE(lines_.size(), 2u);
+  const Line& beforeEnd = lines_[lines_.size() - 2];
+  EXPECT_EQ(ptScanDirectory, beforeEnd.type);
+  EXPECT_EQ(walked.back(), UpperCase(beforeEnd.text1));
+  EXPECT_EQ((Line{ptStopped, L"System analysis finished successfully."}), lines_.back());
 }
 
 TEST_F(AnalyseWinTest, RunRecordsTheFileAndASecondRunStartsEmpty) {
@@ -371,10 +430,12 @@ TEST_F(AnalyseWinTest, CancelDuringFileStepReportsBothLinesAndKeepsStep) {
       {ptStopped, L"System analysis was not completed successfully."},
   };
   EXPECT_EQ(expectedStops, stops);
-  // The walk ends at the first finished folder.
+  // The walk does not wait for its folder lines: it may finish a folder more before it learns
+  // of the stop, and that folder is still shown before the step ends.
   int folders = 0;
   for (const Line& l : lines_) folders += l.type == ptScanDirectory;
-  EXPECT_EQ(1, folders) << Show(lines_);
+  EXPECT_GE(folders, 1) << Show(lines_);
+  EXPECT_LE(folders, 2) << Show(lines_);
   EXPECT_FALSE(success_);
   EXPECT_TRUE(analyse_->Canceled());
   EXPECT_EQ(psFiles, analyse_->LastStep());

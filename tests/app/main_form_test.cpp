@@ -11,7 +11,9 @@
 
 #include "analysis/analysis_keys.h"
 #include "report/analysis_reader.h"
+#include "definitions/definition_file_win.h"
 #include "tests/support/demo_tree_win.h"
+#include "tests/support/loopback_http_server_win.h"
 #include "tests/support/scan_tree_win.h"
 #include "tests/support/wizard_remote_win.h"
 
@@ -113,7 +115,14 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   EXPECT_FALSE(wizard.ButtonEnabled(L"&Next >"));
   wizard.ClickListCheck(features, 0);
   EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
-  ASSERT_TRUE(wizard.PressButton(L"&Next >"));
+  // Escape does nothing; Enter presses the default button, Next.
+  ::PostMessageW(features, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessageW(features, WM_KEYUP, VK_ESCAPE, 0);
+  ::Sleep(500);
+  EXPECT_TRUE(wizard.Running());
+  EXPECT_EQ(wizard.ActivePage(), L"2. Select Features");
+  ::PostMessageW(features, WM_KEYDOWN, VK_RETURN, 0);
+  ::PostMessageW(features, WM_KEYUP, VK_RETURN, 0);
 
   ASSERT_TRUE(wizard.WaitForPage(L"3. Select Drives"));
   ChooseDriveN(wizard);
@@ -223,6 +232,90 @@ TEST_F(MainFormProgramTest, ClosingDuringARunAsksAndNoKeepsTheRun) {
   ASSERT_NE(question, nullptr);
   EXPECT_TRUE(wizard.PressDialogButton(question, L"Yes"));
   EXPECT_EQ(wizard.WaitForExit(60000), 0);
+}
+
+// The update server of the machine (HKLM, the program's registry view) for a test's lifetime;
+// the per-user definition files an update may have written are removed afterwards.
+class ScopedUpdateServer {
+ public:
+  explicit ScopedUpdateServer(const std::wstring& address) {
+    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key_.put(), nullptr) ==
+        ERROR_SUCCESS) {
+      ::RegSetValueExW(key_.get(), L"UpdateServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(address.c_str()),
+                       static_cast<DWORD>((address.size() + 1) * sizeof(wchar_t)));
+    }
+  }
+  ~ScopedUpdateServer() {
+    if (key_) ::RegDeleteValueW(key_.get(), L"UpdateServer");
+    TDefFileInfo info;
+    LocateDefinitionFile(info);
+    if (info.sLocalPath.empty()) return;
+    WIN32_FIND_DATAW found{};
+    UniqueFind find(::FindFirstFileW((info.sLocalPath + L"Data.def*").c_str(), &found));
+    if (!find) return;
+    do {
+      ::DeleteFileW((info.sLocalPath + found.cFileName).c_str());
+    } while (::FindNextFileW(find.get(), &found));
+  }
+
+ private:
+  static constexpr wchar_t kKey[] = L"SOFTWARE\\Nalowerk\\NALO-ZerArez\\2.0";
+  UniqueHkey key_;
+};
+
+TEST_F(MainFormProgramTest, WelcomePageRunsTheUpdateAndClosingAsksFirst) {
+  test::LoopbackHttpServer server([](const test::HttpRequestSeen&) { return test::HttpAnswer::Silent(); });
+  ASSERT_NE(server.Port(), 0);
+  ScopedUpdateServer setting(server.BaseUrl());
+  test::ResetProgramSettings(true, true);
+  RemoteWizard wizard;
+  Start(wizard);
+  ASSERT_TRUE(wizard.WaitForPage(L"1. Welcome"));
+  ASSERT_TRUE(server.WaitForRequests(1, 30000));
+  EXPECT_FALSE(wizard.ButtonEnabled(L"&Next >"));  // while the check runs
+
+  // Closing asks first; No keeps the window and asks nothing more.
+  ::PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
+  const HWND question = wizard.WaitForDialog();
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(wizard.DialogText(question).find(L"Cancel update process?"), std::wstring::npos);
+  EXPECT_TRUE(wizard.PressDialogButton(question, L"No"));
+  for (int i = 0; i < 100 && ::IsWindow(question); ++i) ::Sleep(50);
+  EXPECT_EQ(wizard.WaitForDialog(1000), nullptr);
+  EXPECT_TRUE(wizard.Running());
+
+  // Switching automatic updates off ends the check: Next can be used again.
+  const HWND autoUpdates = wizard.Find(L"Button", L"Update automatically");
+  ASSERT_NE(autoUpdates, nullptr);
+  EXPECT_TRUE(wizard.Checked(autoUpdates));
+  wizard.SetCheck(autoUpdates, false);
+  EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
+  ::PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(wizard.WaitForExit(30000), 0);
+}
+
+TEST_F(MainFormProgramTest, ANewerDefinitionFromTheServerShowsOnTheWelcomePage) {
+  test::LoopbackHttpServer server([](const test::HttpRequestSeen&) {
+    return test::HttpAnswer::Ok(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NaloZerArez FormatVersion=\"1\" FileVersion=\"2.0.0.9\">"
+        "<Files><File Id=\"1\" Name=\"served.dll\"/></Files></NaloZerArez>\n");
+  });
+  ASSERT_NE(server.Port(), 0);
+  ScopedUpdateServer setting(server.BaseUrl());
+  test::ResetProgramSettings(true, true);
+  RemoteWizard wizard;
+  Start(wizard);
+  ASSERT_TRUE(wizard.WaitForPage(L"1. Welcome"));
+  // The update timer collects the result within a few seconds.
+  bool shown = false;
+  for (int i = 0; i < 300 && !shown; ++i) {
+    shown = wizard.Find(L"Static", L"Version 2.0.0.009") != nullptr;
+    if (!shown) ::Sleep(100);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
+  ::PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(wizard.WaitForExit(30000), 0);
 }
 
 }  // namespace

@@ -5,96 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 
 #include "bus/jlin_api_helper.h"
+#include "support/jlin_fake.h"
 
 namespace nalo {
 namespace {
 
-struct FakeDevice {
-  uint16_t handle;
-  const char* name;  // nullptr: the query fails
-  int deviceNo, channel, type, hwid;  // -1: the query fails
-  uint8_t firmware[3];
-  bool firmwareFails = false;
-};
-
-// The library: a list of devices and switches for its failures.
-class FakeLibrary : public JLinLibrary {
- public:
-  std::vector<FakeDevice> devices;
-  uint32_t reportedCount = 0;    // 0: the real count
-  uint32_t listedCount = 0;      // claims of the listing call; 0: what fits
-  bool countFails = false;
-  bool listFails = false;
-  bool hasHardwareParam = true;  // false: the entry point is missing
-  std::vector<uint32_t> countCalls;  // buffer sizes of the listing calls
-  std::vector<uint32_t> typeBufferSizes;
-  std::map<uint16_t, const FakeDevice*> index;  // by handle, built on first use
-
-  int32_t RegisterClient(const char*, uintptr_t, uint16_t* client) override {
-    *client = 1;
-    return 0;
-  }
-  int32_t RemoveClient(uint16_t) override { return 0; }
-  int32_t GetAvailableHardware(uint16_t* buffer, uint32_t bufferSize, uint32_t* count) override {
-    if (!buffer) {
-      if (countFails) return 5;
-      *count = reportedCount ? reportedCount : static_cast<uint32_t>(devices.size());
-      return 0;
-    }
-    countCalls.push_back(bufferSize);
-    if (listFails) return 6;
-    const uint32_t fits = std::min<uint32_t>(bufferSize / 2, static_cast<uint32_t>(devices.size()));
-    for (uint32_t i = 0; i < fits; ++i) buffer[i] = devices[i].handle;
-    *count = listedCount ? listedCount : fits;
-    return 0;
-  }
-  int32_t GetHardwareParam(uint16_t handle, uint32_t param, void* buffer, uint32_t bufferSize) override {
-    if (!hasHardwareParam) return kJLinNotLoaded;
-    if (index.size() != devices.size()) {
-      index.clear();
-      for (const FakeDevice& device : devices) index[device.handle] = &device;
-    }
-    const auto found = index.find(handle);
-    if (found == index.end()) return 1;
-    const FakeDevice* d = found->second;
-    auto number = [&](int value) {
-      if (value < 0) return 4;
-      std::memcpy(buffer, &value, 4);
-      return 0;
-    };
-    switch (param) {
-      case 1:
-        if (!d->name || bufferSize < 81) return 4;
-        std::strcpy(static_cast<char*>(buffer), d->name);
-        return 0;
-      case 2: return number(d->deviceNo);
-      case 3: return number(d->channel);
-      case 8: {
-        if (d->firmwareFails || bufferSize < 81) return 4;
-        auto* bytes = static_cast<uint8_t*>(buffer);
-        bytes[0] = d->firmware[0];
-        bytes[2] = d->firmware[1];
-        bytes[4] = d->firmware[2];
-        return 0;
-      }
-      case 13:
-        typeBufferSizes.push_back(bufferSize);
-        return number(d->type);
-      case 15: return number(d->hwid);
-      default: return 4;
-    }
-  }
-};
+using test::LinFakeDevice;
+using test::LinFakeLibrary;
 
 class JLinUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TJLinApiHelper::UseLoader([this]() -> std::unique_ptr<JLinLibrary> {
       if (!present_) return nullptr;
-      auto library = std::make_unique<FakeLibrary>(library_);
+      auto library = std::make_unique<LinFakeLibrary>(library_);
       loaded_ = library.get();
       return library;
     });
@@ -113,8 +39,8 @@ class JLinUtilsTest : public ::testing::Test {
     library_.devices.push_back({0x12, "LIN-USB/2 #1", 4001, 2, 1, 0x2A01, {3, 2, 7}});
     library_.devices.push_back({0x20, "LIN-USB #9", 4009, 1, 3, 0x3B09, {1, 0, 4}});
   }
-  FakeLibrary library_;
-  FakeLibrary* loaded_ = nullptr;
+  LinFakeLibrary library_;
+  LinFakeLibrary* loaded_ = nullptr;
   bool present_ = true;
 };
 
@@ -142,7 +68,7 @@ TEST_F(JLinUtilsTest, DevicesInTheLibrarysOrderWithTheirFacts) {
 
 TEST_F(JLinUtilsTest, FailingQueriesFallBackToTheirDefaults) {
   struct Case {
-    FakeDevice device;
+    LinFakeDevice device;
     const wchar_t *name, *firmware, *hwid;
     int deviceNo, channel;
     const wchar_t* pattern;

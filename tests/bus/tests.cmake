@@ -20,3 +20,8 @@ if(WIN32)
   set_tests_properties(bus.jlin_library_win_test PROPERTIES RESOURCE_LOCK nalo_jlinapi)
   set_tests_properties(bus.jcan_drv_win_test.win32prefix PROPERTIES RESOURCE_LOCK nalo_cansim)
 endif()
+
+# The maker-services test creates services under the maker's real service names.
+if(WIN32)
+  set_tests_properties(sysinfo.maker_products_win_test PROPERTIES RESOURCE_LOCK nalo_services)
+endif()

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text.h"
@@ -98,6 +99,49 @@ TEST(DefinitionLoad, MalformedXmlGivesTheCorruptedMessageWithTheParserText) {
     EXPECT_NE(message.find(L"\r\nHelpContext: 0"), std::wstring::npos);
     EXPECT_FALSE(data.Loaded);
   }
+}
+
+// A repeated attribute anywhere makes the file corrupted, before any other check of its
+// contents: also in parts the loader never reads, and in a file that is wrong otherwise too.
+TEST(DefinitionLoad, RepeatedAttributeAnywhereIsCorruption) {
+  const std::string file = "<Files><File Id=\"1\" Name=\"a.dll\"/></Files>";
+  const std::pair<const char*, std::string> cases[] = {
+      {"on a file entry", DefinitionXml("<Files><File Id=\"1\" Name=\"a.dll\" Id=\"2\"/></Files>")},
+      {"far apart on an entry",
+       DefinitionXml("<Files><File Id=\"1\" Name=\"a.dll\" Version=\"1.0.0.0\" Company=\"N\" Platform=\"1\" "
+                     "Name=\"b.dll\"/></Files>")},
+      {"unknown attribute twice", DefinitionXml("<Files><File Id=\"1\" Name=\"a.dll\" X=\"1\" X=\"2\"/></Files>")},
+      {"inside an entry's text", DefinitionXml("<Files><File Id=\"1\" Name=\"a.dll\">A <b c=\"1\" c=\"2\"/></File></Files>")},
+      {"on a section", DefinitionXml("<Drivers Kind=\"1\" Kind=\"2\"/>" + file)},
+      {"in a section read nowhere", DefinitionXml(file + "<Extra><Item A=\"1\" A=\"1\"/></Extra>")},
+      {"in a second Files section", DefinitionXml(file + "<Files><File Id=\"2\" Id=\"3\" Name=\"b.dll\"/></Files>")},
+      {"on a skipped registry node",
+       DefinitionXml("<Registry><Other Root=\"HKLM\" Root=\"HKCU\"/><Key Root=\"HKLM\">K</Key></Registry>")},
+      {"on a registry entry with a bad root",
+       DefinitionXml("<Registry><Key Root=\"HKXX\" SubKey=\"a\" SubKey=\"b\">K</Key></Registry>")},
+      {"after a bad GUID",
+       DefinitionXml(file + "<Products><Product Program=\"0\" GUID=\"abc\">P</Product></Products>"
+                     "<Registry><Key Root=\"HKLM\" Root=\"HKLM\">K</Key></Registry>")},
+      {"with a wrong root", "<Other A=\"1\" A=\"2\">" + file + "</Other>"},
+      {"with a format too new", DefinitionXml(file + "<X a=\"1\" a=\"1\"/>", "FormatVersion=\"2\"")},
+      {"with a format too old", DefinitionXml(file + "<X a=\"1\" a=\"1\"/>", "FormatVersion=\"0.5\"")},
+      {"with no format", DefinitionXml(file, "FileVersion=\"1.0.0.0\" FileVersion=\"1.0.0.0\"")},
+  };
+  for (const auto& [name, xml] : cases) {
+    SCOPED_TRACE(name);
+    TDefinitionData data;
+    std::wstring message;
+    EXPECT_FALSE(LoadText(xml, data, message));
+    EXPECT_EQ(kCorruptedStart + L"Message: Duplicate attribute\r\nHelpContext: 0", message);
+    EXPECT_FALSE(data.Loaded);
+  }
+  // The same names on different elements are no repetition.
+  TDefinitionData data;
+  std::wstring message;
+  EXPECT_TRUE(LoadText(DefinitionXml("<Files><File Id=\"1\" Name=\"a.dll\"/><File Id=\"2\" Name=\"b.dll\"/></Files>"),
+                       data, message))
+      << WideToUtf8(message);
+  EXPECT_EQ(2, data.Files().Count());
 }
 
 TEST(DefinitionLoad, FormatVersionIgnoresTheProcessLocale) {

@@ -298,15 +298,15 @@ void RemoveProgramSettings() {
   ::RegDeleteKeyW(HKEY_CURRENT_USER, kRoot);
 }
 
-void ResetProgramSettings(bool licenceAccepted) {
+void ResetProgramSettings(bool licenceAccepted, bool autoUpdates) {
   RemoveProgramSettings();
   UniqueHkey general;
   const std::wstring generalKey = std::wstring(kRoot) + L"\\General";
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, generalKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, general.put(),
                         nullptr) == ERROR_SUCCESS) {
-    const DWORD off = 0;
-    ::RegSetValueExW(general.get(), L"DefinitionAutoUpdates", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off),
-                     sizeof(off));
+    const DWORD on = autoUpdates ? 1 : 0;
+    ::RegSetValueExW(general.get(), L"DefinitionAutoUpdates", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on),
+                     sizeof(on));
   }
   if (licenceAccepted) {
     UniqueHkey root;

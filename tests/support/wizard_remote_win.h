@@ -82,10 +82,10 @@ std::wstring WinePathOf(const char* linuxPath);
 // The pages' captions in page order.
 extern const wchar_t* const kPageCaptions[7];
 
-// Prepares the current user's settings of the program for a test: removes them, then
-// switches the automatic definition update off (no network in tests). keepLicence keeps
-// the licence accepted.
-void ResetProgramSettings(bool licenceAccepted);
+// Prepares the current user's settings of the program for a test: removes them, stores
+// the licence as accepted when asked, and switches the automatic definition update off
+// unless asked (tests give it a server on 127.0.0.1 when they do).
+void ResetProgramSettings(bool licenceAccepted, bool autoUpdates = false);
 void RemoveProgramSettings();
 
 }  // namespace nalo::test

@@ -244,6 +244,28 @@ TEST(DefinitionDownload, TestLocationIsPassedOn) {
   }
 }
 
+// Every cut of a newer document fails cleanly; only the whole one (and cuts that lose no more
+// than the text after the document element) is judged newer.
+TEST(DefinitionDownload, EveryCutOfTheDocument) {
+  const std::string whole = Definition("FormatVersion=\"1\" FileVersion=\"2.0.0.6\"");
+  const size_t end = whole.rfind("</NaloZerArez>") + std::string("</NaloZerArez>").size();
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    int asked = 0;
+    std::wstring message = L"stale";
+    const bool saved = DownloadDefinition(
+        L"/nonexistent/Data.def", TVersion{2, 0, 0, 5}, false, message,
+        [&](bool) { return TRequestOutcome{true, whole.substr(0, length), L""}; },
+        [&asked] {
+          ++asked;
+          return false;
+        });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(message, L"");
+    EXPECT_EQ(asked, length >= end ? 1 : 0);
+  }
+}
+
 TEST(DefinitionDownload, DomAttributeTextIgnoresCase) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string("<a FileVersion=\"1.2.3.4\" Other=\"\"/>"));

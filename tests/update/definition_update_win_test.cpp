@@ -337,6 +337,52 @@ TEST(DefinitionUpdate, CancelDuringSilentServerReturnsAtOnce) {
   EXPECT_EQ(VersionToString(scene.data.FileVersion), L"2.0.0.007");
 }
 
+// Closing the program while the server stays silent: the update is cancelled and the process
+// ends at once, with the request still waiting on its thread. The test runs itself as the
+// program: the child starts an update against this process's silent server, cancels it and
+// returns from main.
+constexpr wchar_t kChildServerVariable[] = L"NALO_UPDATE_TEST_SILENT_SERVER";
+
+TEST(DefinitionUpdate, ProgramEndsWhileACancelledRequestWaits) {
+  wchar_t childServer[256] = {};
+  if (::GetEnvironmentVariableW(kChildServerVariable, childServer, 256) > 0) {
+    UpdateScene scene;
+    scene.options.serverAddress = childServer;
+    StartDefinitionUpdate(scene.info, &scene.data, nullptr, &scene.timer, scene.options);
+    PumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(CancelDefinitionUpdate(&scene.timer));
+    EXPECT_EQ(ReadBytes(scene.info.sFileName), kLocal);
+    return;  // the process ends with the request still waiting
+  }
+  LoopbackHttpServer silent([](const HttpRequestSeen&) { return HttpAnswer::Silent(); });
+  ASSERT_TRUE(::SetEnvironmentVariableW(kChildServerVariable, silent.BaseUrl().c_str()));
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=DefinitionUpdate.ProgramEndsWhileACancelledRequestWaits";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &info);
+  ::SetEnvironmentVariableW(kChildServerVariable, nullptr);
+  ASSERT_TRUE(started) << ::GetLastError();
+  UniqueHandle process(info.hProcess);
+  UniqueHandle thread(info.hThread);
+  ASSERT_TRUE(silent.WaitForRequests(1, 60000));
+  const auto asked = std::chrono::steady_clock::now();
+  const bool ended = ::WaitForSingleObject(process.get(), 60000) == WAIT_OBJECT_0;
+  if (!ended) ::TerminateProcess(process.get(), 99);
+  ASSERT_TRUE(ended) << "the program did not end while the cancelled request waited";
+  // The child cancels half a second after its request; starting and ending a process under
+  // Wine takes a few seconds at most.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+  DWORD code = 99;
+  ::GetExitCodeProcess(process.get(), &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(silent.SilentConnections(), 1);
+}
+
 // The proxy stand-in answers 407 until the client brings credentials. Wine's XMLHTTP sends
 // the credentials it was given only after a server challenge (401), so the stand-in asks
 // for them that way once the user has been asked.

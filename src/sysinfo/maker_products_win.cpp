@@ -1,0 +1,132 @@
+// The maker categories' Windows side: service control manager, service binaries, PATH.
+#include "sysinfo/maker_products_win.h"
+
+#include <atomic>
+#include <vector>
+
+#include "fileinfo/file_facts.h"
+#include "platform/system_library.h"
+#include "platform/unique_resource.h"
+#include "platform/wow64_fs.h"
+
+namespace nalo {
+
+namespace {
+
+void CloseService(SC_HANDLE handle) { ::CloseServiceHandle(handle); }
+using UniqueService = UniqueResource<SC_HANDLE, &CloseService>;
+
+std::atomic<QueryServiceConfig2Fn> g_queryConfig2{nullptr};
+
+// QueryServiceConfig2W into bytes: first for the size, then into a zeroed block. The library
+// is loaded and freed around each call (it is missing before Windows 2000).
+bool QueryConfig2(SC_HANDLE service, DWORD level, std::vector<BYTE>& bytes) {
+  UniqueModule advapi;
+  QueryServiceConfig2Fn query = g_queryConfig2.load();
+  if (!query) {
+    advapi.reset(LoadSystemLibrary(L"advapi32.dll"));
+    query = GetProc<QueryServiceConfig2Fn>(advapi.get(), "QueryServiceConfig2W");
+    if (!query) return false;
+  }
+  DWORD needed = 0;
+  if (query(service, level, nullptr, 0, &needed) || ::GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) {
+    return false;
+  }
+  bytes.assign(needed, 0);
+  return query(service, level, bytes.data(), needed, &needed) != FALSE;
+}
+
+class WinMakerProducts final : public IMakerProductPlatform {
+ public:
+  bool OpenServiceManager() override {
+    manager_.reset(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    return static_cast<bool>(manager_);
+  }
+  void CloseServiceManager() override { manager_.reset(); }
+
+  bool QueryService(const std::wstring& name, bool withDelayedAutoStart, TServiceFacts& facts) override {
+    if (!manager_) return false;
+    UniqueService service(::OpenServiceW(manager_.get(), name.c_str(), SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
+    if (!service) return false;
+    facts = TServiceFacts();
+    SERVICE_STATUS status{};
+    if (::QueryServiceStatus(service.get(), &status)) {
+      facts.statusRead = true;
+      facts.currentState = status.dwCurrentState;
+    }
+    DWORD needed = 0;
+    if (!::QueryServiceConfigW(service.get(), nullptr, 0, &needed) && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
+        needed > 0) {
+      UniqueGlobal block(::GlobalAlloc(GPTR, needed));
+      auto* config = static_cast<QUERY_SERVICE_CONFIGW*>(static_cast<void*>(block.get()));
+      if (config && ::QueryServiceConfigW(service.get(), config, needed, &needed)) {
+        facts.configRead = true;
+        facts.startType = config->dwStartType;
+        if (config->lpBinaryPathName) facts.binaryPath = config->lpBinaryPathName;
+        if (config->lpDisplayName) facts.displayName = config->lpDisplayName;
+      }
+    }
+    std::vector<BYTE> bytes;
+    if (withDelayedAutoStart && QueryConfig2(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO, bytes) &&
+        bytes.size() >= sizeof(SERVICE_DELAYED_AUTO_START_INFO)) {
+      facts.delayedAutoStart = reinterpret_cast<const SERVICE_DELAYED_AUTO_START_INFO*>(bytes.data())
+                                   ->fDelayedAutostart != FALSE;
+    }
+    if (QueryConfig2(service.get(), SERVICE_CONFIG_FAILURE_ACTIONS, bytes) &&
+        bytes.size() >= sizeof(SERVICE_FAILURE_ACTIONSW)) {
+      const auto* actions = reinterpret_cast<const SERVICE_FAILURE_ACTIONSW*>(bytes.data());
+      // The actions lie in the same block; a count that points past it is cut there.
+      const BYTE* first = reinterpret_cast<const BYTE*>(actions->lpsaActions);
+      const BYTE* end = bytes.data() + bytes.size();
+      if (first && first >= bytes.data() && first < end) {
+        const size_t fit = static_cast<size_t>(end - first) / sizeof(SC_ACTION);
+        const size_t count = actions->cActions < fit ? actions->cActions : fit;
+        for (size_t i = 0; i < count; ++i) {
+          facts.failureActions.push_back(
+              {static_cast<uint32_t>(actions->lpsaActions[i].Type), actions->lpsaActions[i].Delay});
+        }
+      }
+    }
+    return true;
+  }
+
+  bool FileFacts(const std::wstring& path, bool redirectionOff, TFileProductFacts& facts) override {
+    TNaloWow64Redirection& redirection = TNaloWow64Redirection::Instance();
+    const bool switched = redirectionOff && redirection.Disable();
+    const bool exists = !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (exists) {
+      facts = TFileProductFacts();
+      std::wstring company;
+      facts.hasCompany = GetCompanyName(path, company) && !company.empty();
+      if (facts.hasCompany) facts.company = company;
+      facts.versionText = FileVersionText(path, false);
+    }
+    if (switched) (void)redirection.Restore();
+    return exists;
+  }
+
+  bool PathVariable(std::wstring& value) override {
+    const DWORD needed = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (needed == 0) return false;
+    std::wstring text(needed, L'\0');
+    const DWORD n = ::GetEnvironmentVariableW(L"PATH", text.data(), needed);
+    if (n == 0 || n >= needed) return false;
+    text.resize(n);
+    value = text;
+    return true;
+  }
+
+ private:
+  UniqueService manager_;
+};
+
+}  // namespace
+
+IMakerProductPlatform& WindowsMakerProducts() {
+  static WinMakerProducts products;
+  return products;
+}
+
+void SetQueryServiceConfig2(QueryServiceConfig2Fn fn) { g_queryConfig2.store(fn); }
+
+}  // namespace nalo
