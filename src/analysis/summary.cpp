@@ -83,12 +83,28 @@ std::wstring TProductSummary::GetInstallLanguage(bool includeLabel) const {
 
 // ---- TRegistrySummary
 
-TRegistryKeySummary* TRegistrySummary::FindKey(std::wstring_view keyName) const {
-  for (int i = 0; i < Count(); ++i) {
-    TRegistryKeySummary* key = GetKeyItem(i);
-    if (key && SameTextAscii(key->KeyName(), keyName)) return key;
+namespace {
+
+std::wstring KeyIndexText(std::wstring_view keyName) {
+  std::wstring text(keyName);
+  for (wchar_t& c : text) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
   }
-  return nullptr;
+  return text;
+}
+
+}  // namespace
+
+TRegistryKeySummary* TRegistrySummary::FindKey(std::wstring_view keyName) const {
+  if (FnIndexedCount != Count()) {
+    FKeyIndex.clear();
+    for (int i = 0; i < Count(); ++i) {
+      if (TRegistryKeySummary* key = GetKeyItem(i)) FKeyIndex.emplace(KeyIndexText(key->KeyName()), key);
+    }
+    FnIndexedCount = Count();
+  }
+  const auto it = FKeyIndex.find(KeyIndexText(keyName));
+  return it == FKeyIndex.end() ? nullptr : it->second;
 }
 
 bool TRegistrySummary::Exists(std::wstring_view keyName) const { return FindKey(keyName) != nullptr; }
@@ -97,7 +113,10 @@ TRegistryKeySummary* TRegistrySummary::Add(std::wstring_view keyName) {
   if (TRegistryKeySummary* existing = FindKey(keyName)) return existing;
   auto item = std::make_unique<TRegistryKeySummary>(std::wstring(keyName));
   TRegistryKeySummary* raw = item.get();
-  return TListObject::Add(std::move(item)) ? raw : nullptr;
+  if (!TListObject::Add(std::move(item))) return nullptr;
+  FKeyIndex.emplace(KeyIndexText(raw->KeyName()), raw);
+  ++FnIndexedCount;
+  return raw;
 }
 
 TRegistryKeySummary* TRegistrySummary::FindByPrefix(std::wstring_view keyPath) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "scanners/list_object.h"
@@ -240,6 +241,11 @@ class TRegistrySummary : public TSummaryData {
 
  private:
   TRegistryKeySummary* FindKey(std::wstring_view keyName) const;
+
+  // Key records by path with ASCII letters upper-cased: an analysis file from outside may hold
+  // any number of keys below one root. Rebuilt when the list changed behind Add's back.
+  mutable std::unordered_map<std::wstring, TRegistryKeySummary*> FKeyIndex;
+  mutable int FnIndexedCount = 0;
 };
 
 // One per information class and subclass.

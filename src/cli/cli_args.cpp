@@ -1,5 +1,6 @@
 #include "cli/cli_args.h"
 
+#include "core/display_text.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -23,7 +24,7 @@ bool ParseCliArgs(const std::vector<std::wstring>& args, std::span<const TCliOpt
       continue;
     }
     if (arg.rfind(L"--", 0) != 0) {
-      error = L"unknown option " + arg;
+      error = L"unknown option " + QuotedText(arg);
       return false;
     }
     std::wstring name = arg.substr(2);
@@ -39,7 +40,7 @@ bool ParseCliArgs(const std::vector<std::wstring>& args, std::span<const TCliOpt
       if (s.name == name) option = &s;
     }
     if (!option) {
-      error = L"unknown option --" + name;
+      error = L"unknown option --" + QuotedText(name);
       return false;
     }
     if (result.options.count(name)) {

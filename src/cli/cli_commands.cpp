@@ -1,5 +1,6 @@
 #include "cli/cli_commands.h"
 
+#include "core/display_text.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -39,14 +40,16 @@ std::wstring OneLine(std::wstring_view text) {
 }
 
 int CliFailure(TCliConsole& console, const std::wstring& subject, const std::wstring& problem) {
-  console.Err(L"error: " + (subject.empty() ? problem : subject + L": " + problem) + L"\n");
+  // The parts may come from outside: one line, each of bounded length, whatever they hold.
+  const std::wstring shownProblem = QuotedText(problem, kMaxErrorProblemChars);
+  console.Err(L"error: " + (subject.empty() ? shownProblem : QuotedText(subject, kMaxQuotedNameChars) + L": " + shownProblem) + L"\n");
   return kCliExitFailed;
 }
 
 int CliUsageError(TCliConsole& console, const wchar_t* command, const std::wstring& problem) {
   std::wstring text = std::wstring(kCliProgramName);
   if (command && *command) text += L" " + std::wstring(command);
-  text += L": " + problem + L"\nTry '" + std::wstring(kCliProgramName);
+  text += L": " + QuotedText(problem, kMaxErrorProblemChars) + L"\nTry '" + std::wstring(kCliProgramName);
   if (command && *command) text += L" " + std::wstring(command);
   text += L" --help'.\n";
   console.Err(text);
@@ -64,12 +67,14 @@ int ParseCommandLine(const std::vector<std::wstring>& args, std::span<const TCli
   }
   if (parsed.positional.size() < minPositional) return CliUsageError(console, command, L"missing file name");
   if (parsed.positional.size() > maxPositional) {
-    return CliUsageError(console, command, L"unexpected argument '" + parsed.positional[maxPositional] + L"'");
+    return CliUsageError(console, command, L"unexpected argument '" + QuotedText(parsed.positional[maxPositional]) + L"'");
   }
   return -1;
 }
 
-int RunCli(const std::vector<std::wstring>& args, TCliConsole& console) {
+namespace {
+
+int RunCommand(const std::vector<std::wstring>& args, TCliConsole& console) {
   if (args.empty()) {
     console.Err(kToolHelp);
     return kCliExitUsage;
@@ -86,7 +91,18 @@ int RunCli(const std::vector<std::wstring>& args, TCliConsole& console) {
   if (command == L"show") return RunShowCommand(rest, console);
   if (command == L"diff") return RunDiffCommand(rest, console);
   if (command == L"update") return RunUpdateCommand(rest, console);
-  return CliUsageError(console, nullptr, L"unknown command '" + command + L"'");
+  return CliUsageError(console, nullptr, L"unknown command '" + QuotedText(command) + L"'");
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::wstring>& args, TCliConsole& console) {
+  const int code = RunCommand(args, console);
+  // A report that did not reach its reader is no success.
+  if (console.OutFailed() && code == kCliExitOk) {
+    return CliFailure(console, L"standard output", L"cannot be written (disk full or pipe closed?)");
+  }
+  return code;
 }
 
 }  // namespace nalo

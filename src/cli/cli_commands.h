@@ -32,7 +32,13 @@ int ParseCommandLine(const std::vector<std::wstring>& args, std::span<const TCli
                      TCliConsole& console, TCliArgs& parsed);
 // Line breaks (CR, LF, CR LF) turned into single blanks, blanks at the ends dropped.
 std::wstring OneLine(std::wstring_view text);
-// "error: <subject>: <problem>" on standard error; kCliExitFailed.
+// How long the problem part of an error line may grow: our own words around quoted outside
+// texts (each QuotedText, at most kMaxQuotedChars) and a file name.
+inline constexpr size_t kMaxErrorProblemChars = 400;
+
+// "error: <subject>: <problem>" on standard error, one line whatever the parts hold: the
+// subject (outside text, mostly a file name) is quoted as QuotedText does, the problem escaped
+// likewise and cut after kMaxErrorProblemChars; kCliExitFailed.
 int CliFailure(TCliConsole& console, const std::wstring& subject, const std::wstring& problem);
 // A usage error on standard error with the pointer to the command's help; kCliExitUsage.
 int CliUsageError(TCliConsole& console, const wchar_t* command, const std::wstring& problem);

@@ -1,9 +1,11 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "cli/cli_console.h"
+#include "core/display_text.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -11,26 +13,33 @@ namespace {
 
 class TPosixConsole final : public TCliConsole {
  public:
+  TPosixConsole() {
+    // A reader that went away must give a write error the command can report, not end the
+    // process silently.
+    std::signal(SIGPIPE, SIG_IGN);
+  }
+
   void Out(std::wstring_view text) override {
     ClearStatus();
-    Write(stdout, text);
+    if (!Write(stdout, DisplayText(text))) outFailed_ = true;
   }
   void Err(std::wstring_view text) override {
     ClearStatus();
-    Write(stderr, text);
+    (void)Write(stderr, DisplayText(text));
   }
   void Status(std::wstring_view text) override {
     if (!errIsTerminal_) return;
     std::fputs("\r\x1b[K", stderr);
-    Write(stderr, text.substr(0, 100));
+    (void)Write(stderr, DisplayText(text.substr(0, 100), TLineBreaks::kEscape));
     statusShown_ = !text.empty();
   }
+  bool OutFailed() const override { return outFailed_; }
 
  private:
-  static void Write(std::FILE* stream, std::wstring_view text) {
-    const std::string bytes = WideToUtf8(std::wstring(text));
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
+  [[nodiscard]] static bool Write(std::FILE* stream, std::wstring_view text) {
+    const std::string bytes = WideToUtf8(text);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return std::fflush(stream) == 0 && written;
   }
   void ClearStatus() {
     if (!statusShown_) return;
@@ -40,6 +49,7 @@ class TPosixConsole final : public TCliConsole {
 
   bool errIsTerminal_ = ::isatty(2) != 0;
   bool statusShown_ = false;
+  bool outFailed_ = false;
 };
 
 }  // namespace

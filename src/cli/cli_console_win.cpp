@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli_console.h"
+#include "core/display_text.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -19,9 +20,15 @@ class TStdHandleWriter {
 
   bool IsConsole() const { return isConsole_; }
   HANDLE Handle() const { return handle_; }
+  // A write failed or wrote less than it was given.
+  bool Failed() const { return failed_; }
 
   void Write(std::wstring_view text) {
-    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE || text.empty()) return;
+    if (text.empty()) return;
+    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+      failed_ = true;
+      return;
+    }
     if (isConsole_) {
       while (!text.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 16384));
@@ -44,7 +51,10 @@ class TStdHandleWriter {
     while (done < bytes.size()) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
       DWORD written = 0;
-      if (!::WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0) return;
+      if (!::WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+        failed_ = true;
+        return;
+      }
       done += written;
     }
   }
@@ -52,24 +62,27 @@ class TStdHandleWriter {
  private:
   HANDLE handle_;
   bool isConsole_ = false;
+  bool failed_ = false;
 };
 
 class TWindowsConsole final : public TCliConsole {
  public:
   void Out(std::wstring_view text) override {
     ClearStatus();
-    out_.Write(text);
+    out_.Write(DisplayText(text));
   }
   void Err(std::wstring_view text) override {
     ClearStatus();
-    err_.Write(text);
+    err_.Write(DisplayText(text));
   }
+  bool OutFailed() const override { return out_.Failed(); }
   void Status(std::wstring_view text) override {
     if (!err_.IsConsole()) return;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     size_t width = 80;
     if (::GetConsoleScreenBufferInfo(err_.Handle(), &info) && info.dwSize.X > 1) width = info.dwSize.X;
-    std::wstring line(text.substr(0, width - 1));
+    std::wstring line = DisplayText(text.substr(0, width - 1), TLineBreaks::kEscape);
+    if (line.size() > width - 1) line.resize(width - 1);
     const size_t shown = line.size();
     if (shown < statusLength_) line.append(statusLength_ - shown, L' ');
     err_.Write(L"\r" + line + L"\r");

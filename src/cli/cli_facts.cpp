@@ -1,14 +1,14 @@
 // The facts command: what an analysis records about given files.
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 #include <pugixml.hpp>
 
 #include "analysis/file_manager.h"
 #include "analysis/file_record.h"
 #include "cli/cli_commands.h"
+#include "core/display_text.h"
+#include "core/file_bytes.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -20,16 +20,18 @@ constexpr wchar_t kFactsHelp[] =
     L"Prints for each file what an analysis records about it: version, product name,\n"
     L"description, company, date, size, platform and SHA-1.\n"
     L"\n"
-    L"  --xml   the same as \"File\" elements of an analysis file\n";
+    L"  --xml   one XML document: a \"Files\" element holding a \"File\" element per file, as an\n"
+    L"          analysis file has them\n";
 
 constexpr TCliOptionSpec kFactsOptions[] = {{L"xml", false}};
 
 std::wstring FactsBlock(const TFileSummary& file) {
-  std::wstring text = file.Path() + file.FileName() + L"\n";
+  // Every field is one line, whatever the file's version resource or name holds.
+  std::wstring text = DisplayText(file.Path() + file.FileName(), TLineBreaks::kEscape) + L"\n";
   const auto line = [&text](const wchar_t* label, const std::wstring& value) {
     text += L"  ";
     text += label;
-    text += value.empty() ? L"---" : value;
+    text += value.empty() ? L"---" : DisplayText(value, TLineBreaks::kEscape);
     text += L"\n";
   };
   line(L"Version:      ", file.GetVersion(false));
@@ -43,18 +45,44 @@ std::wstring FactsBlock(const TFileSummary& file) {
   return text;
 }
 
-std::wstring FileElementsXml(const TSummary& summary) {
-  pugi::xml_document doc;
-  if (!WriteFilesSection(doc, summary, TFileVersion(1.4))) return {};
-  // One element per line.
-  std::wstring text;
-  for (pugi::xml_node file : doc.first_child().children()) {
-    std::ostringstream one;
-    file.print(one, "", pugi::format_raw);
-    text += Utf8ToWide(one.str()) + L"\n";
-  }
-  return text;
+// The record's texts as XML 1.0 may hold them: no control character, no code unit that is no
+// character (pugixml would write "&#1;", which no XML parser accepts).
+void MakeXmlSafe(TFileSummary& file) {
+  const auto safe = [](const std::wstring& text) { return DisplayText(text, TLineBreaks::kEscape); };
+  file.SetPath(safe(file.Path()));
+  file.SetFileName(safe(file.FileName()));
+  file.SetProductName(safe(file.ProductName()));
+  file.SetDescription(safe(file.Description()));
+  file.SetCompany(safe(file.Company()));
+  file.SetTargetPlatform(safe(file.TargetPlatform()));
+  file.SetDate(safe(file.Date()));
 }
+
+// One XML document holding the "File" elements of every file read: a "Files" element as an
+// analysis file has it.
+class TFactsDocument {
+ public:
+  TFactsDocument() { doc_.append_child(pugi::node_declaration).append_attribute("version") = "1.0"; }
+
+  void Add(TSummary& one) {
+    MakeXmlSafe(*one.GetFileItem(0));
+    pugi::xml_document part;
+    if (!WriteFilesSection(part, one, TFileVersion(1.4))) return;
+    if (!files_) files_ = doc_.append_copy(part.first_child());
+    else files_.append_copy(part.first_child().first_child());
+  }
+
+  std::wstring Text() {
+    if (!files_) files_ = doc_.append_child("Files");
+    std::ostringstream out;
+    doc_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    return Utf8ToWide(out.str());
+  }
+
+ private:
+  pugi::xml_document doc_;
+  pugi::xml_node files_;
+};
 
 // Splits a path at its last delimiter; the folder keeps the delimiter.
 void SplitPath(const std::wstring& path, std::wstring& folder, std::wstring& name) {
@@ -73,17 +101,14 @@ int RunFactsCommand(const std::vector<std::wstring>& args, TCliConsole& console)
     return code;
   }
   const bool xml = parsed.Has(L"xml");
+  TFactsDocument document;
   int exitCode = kCliExitOk;
   bool first = true;
   for (const std::wstring& path : parsed.positional) {
-    std::error_code ec;
-    const std::filesystem::path fsPath(path);
-    if (!std::filesystem::exists(fsPath, ec)) {
-      exitCode = CliFailure(console, path, L"no such file");
-      continue;
-    }
-    if (!std::filesystem::is_regular_file(fsPath, ec)) {
-      exitCode = CliFailure(console, path, L"not a file");
+    // Opened as the readers open it, so a folder, a FIFO or a file that may not be read is named
+    // as what it is (and never waited for).
+    if (const TFileRead probe = ProbeRegularFile(path); !probe) {
+      exitCode = CliFailure(console, path, ReadFailureText(probe, 0));
       continue;
     }
     std::wstring folder, name;
@@ -91,13 +116,18 @@ int RunFactsCommand(const std::vector<std::wstring>& args, TCliConsole& console)
     TSummary summary;
     auto* record = static_cast<TFileSummary*>(summary.Add(sumFile));
     ReadFileRecord(folder, name, *record);
+    if (record->HashValue().empty()) {
+      exitCode = CliFailure(console, path, L"cannot be read");
+      continue;
+    }
     if (xml) {
-      console.Out(FileElementsXml(summary));
+      document.Add(summary);
     } else {
       console.Out((first ? L"" : L"\n") + FactsBlock(*record));
     }
     first = false;
   }
+  if (xml) console.Out(document.Text());
   return exitCode;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_console.h"
+#include "core/native_name.h"
 #include "core/text.h"
 
 #ifdef _WIN32
@@ -16,7 +17,8 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
   std::vector<std::wstring> args;
-  for (int i = 1; i < argc; ++i) args.push_back(nalo::Utf8ToWide(argv[i]));
+  // Names of any bytes come through unchanged (see native_name.h).
+  for (int i = 1; i < argc; ++i) args.push_back(nalo::NativeNameToWide(argv[i]));
 #endif
   std::unique_ptr<nalo::TCliConsole> console = nalo::CreateStdConsole();
   try {

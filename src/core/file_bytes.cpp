@@ -1,27 +1,26 @@
 #include "core/file_bytes.h"
 
-#include <fstream>
-
-#include "core/text.h"
-
 namespace nalo {
 
+std::wstring ReadFailureText(const TFileRead& read, uint64_t maxBytes) {
+  switch (read.failure) {
+    case TReadFailure::kNone: return {};
+    case TReadFailure::kNotFound: return L"no such file";
+    case TReadFailure::kAccessDenied: return L"permission denied";
+    case TReadFailure::kIsDirectory: return L"is a directory";
+    case TReadFailure::kNotRegular: return L"not a regular file";
+    case TReadFailure::kTooManyLinks: return L"too many levels of symbolic links";
+    case TReadFailure::kTooLarge:
+      return L"file too large (" + std::to_wstring(read.sizeBytes) + L" bytes, at most " + std::to_wstring(maxBytes) +
+             L")";
+    case TReadFailure::kOpen: return L"cannot be opened";
+    case TReadFailure::kRead: break;
+  }
+  return L"cannot be read";
+}
+
 bool ReadFileBytes(const std::wstring& fileName, std::string& bytes, uint64_t maxBytes) {
-  if (fileName.empty()) return false;
-#ifdef _WIN32
-  std::ifstream in(fileName.c_str(), std::ios::binary);  // mingw's libstdc++ takes wide names
-#else
-  std::ifstream in(WideToUtf8(fileName), std::ios::binary);
-#endif
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (!in || end < 0 || static_cast<uint64_t>(end) > maxBytes) return false;
-  in.seekg(0, std::ios::beg);
-  std::string data(static_cast<size_t>(end), '\0');
-  if (end > 0 && !in.read(data.data(), end)) return false;
-  bytes = std::move(data);
-  return true;
+  return static_cast<bool>(ReadWholeFile(fileName, maxBytes, bytes));
 }
 
 }  // namespace nalo

@@ -21,14 +21,19 @@ std::wstring ExtractFileNamePart(std::wstring_view path) {
 
 TPlatform* TPlatforms::Add(int32_t id, std::wstring name) {
   if (TPlatform* existing = Find(id)) return existing;
-  return Append(this, id, std::move(name));
+  TPlatform* platform = Append(this, id, std::move(name));
+  byId_.emplace(id, platform);
+  return platform;
 }
 
 TPlatform* TPlatforms::Find(int32_t id) const {
-  for (TPlatform& p : FList) {
-    if (p.ID == id) return &p;
-  }
-  return nullptr;
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+void TPlatforms::Clear() {
+  byId_.clear();
+  TMyCollection::Clear();
 }
 
 TPlatform* TPlatforms::Find(TFilePlatform platform) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/block_list.h"
@@ -67,6 +68,11 @@ class TPlatforms : public TMyCollection<TPlatform> {
   // The first platform whose name fits: fpX86 "x86"; fpX64 "x64"; fpAnyCPU "x86x64" or
   // "AnyCPU"; fpARM64, fpARM64Compatible "ARM64"; fpARM64X "ARM64X"; others none.
   TPlatform* Find(TFilePlatform platform) const;
+  void Clear() override;
+
+ private:
+  // A definition from outside may hold any number of entries: Add looks the Id up here.
+  std::unordered_map<int32_t, TPlatform*> byId_;
 };
 
 class TFiles;

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
+#include "core/display_text.h"
 #include "core/file_bytes.h"
 #include "core/text.h"
 
@@ -205,14 +207,23 @@ void WalkTree(pugi::xml_node start, Fn&& fn) {
 // The attribute names of one element; the buffer is reused from element to element.
 class TAttributeNames {
  public:
-  void Reset() { names_.clear(); }
-  // False when the element has this name already; otherwise remembers it.
+  void Reset() {
+    names_.clear();
+    if (!many_.empty()) many_.clear();
+  }
+  // False when the element has this name already; otherwise remembers it. A few names are
+  // compared one by one (no allocation); an element from outside may carry any number, so
+  // beyond that the names go into a hash set.
   bool Add(const char* name) {
-    for (const char* before : names_) {
-      if (before[0] == name[0] && std::strcmp(before, name) == 0) return false;
+    if (names_.size() < kScanned) {
+      for (const char* before : names_) {
+        if (before[0] == name[0] && std::strcmp(before, name) == 0) return false;
+      }
+      names_.push_back(name);
+      return true;
     }
-    names_.push_back(name);
-    return true;
+    if (many_.empty()) many_.insert(names_.begin(), names_.end());
+    return many_.insert(name).second;
   }
   // The node's own attributes repeat a name.
   bool Repeats(pugi::xml_node node) {
@@ -241,7 +252,9 @@ class TAttributeNames {
   bool RepeatsInEntry(pugi::xml_node entry) { return Repeats(entry) || RepeatsBelowEntry(entry); }
 
  private:
+  static constexpr size_t kScanned = 16;
   std::vector<const char*> names_;
+  std::unordered_set<std::string_view> many_;
 };
 
 // The entry's text content (all text below it, in order), trimmed, in buffer.
@@ -498,11 +511,11 @@ Outcome ReadDocument(const void* bytes, size_t size, TDefinitionData& data, std:
   }
   const std::optional<double> format = ParseRealNumber(formatAttr.value());
   if (!format) {
-    detail = L"Message: Invalid format version '" + Utf8ToWide(formatAttr.value()) + L"'";
+    detail = L"Message: Invalid format version '" + QuotedText(Utf8ToWide(formatAttr.value())) + L"'";
     return finding(Outcome::kCorrupted);
   }
   if (*format > 1.0) {
-    detail = L"Message: Format version '" + Utf8ToWide(formatAttr.value()) + L"'";
+    detail = L"Message: Format version '" + QuotedText(Utf8ToWide(formatAttr.value())) + L"'";
     return finding(Outcome::kNotSupported);
   }
   if (*format < 1.0) return finding(Outcome::kTooOld);
@@ -564,16 +577,18 @@ bool LoadDefinitionBytes(const void* bytes, size_t size, const std::wstring& fil
 bool LoadDefinitionFile(const std::wstring& fileName, TDefinitionData& data, std::wstring& message,
                         const FileDateServices& fileDates) {
   message.clear();
-  if (!DefinitionFileExists(fileName)) {
-    message = FormatText(kNotFound, {ExtractFileNamePart(fileName)});
-    return false;
-  }
   std::string bytes;
   try {
-    if (!ReadFileBytes(fileName, bytes)) {
+    if (const TFileRead read = ReadWholeFile(fileName, kMaxDefinitionFileBytes, bytes); !read) {
+      if (read.failure == TReadFailure::kNotFound) {
+        message = FormatText(kNotFound, {ExtractFileNamePart(fileName)});
+        return false;
+      }
       data.Clear();
       message = FormatText(kCorrupted, {ExtractFileNamePart(fileName),
-                                        ExceptionDetail(L"Cannot open file \"" + fileName + L"\"", 0)});
+                                        ExceptionDetail(L"Cannot open file \"" + fileName + L"\": " +
+                                                            ReadFailureText(read, kMaxDefinitionFileBytes),
+                                                        0)});
       return false;
     }
   } catch (const std::exception& e) {
@@ -588,7 +603,7 @@ bool ReadDefinitionFileVersion(const std::wstring& fileName, TVersion& version) 
   version = TVersion{0, 0, 0, 0};
   try {
     std::string bytes;
-    if (!ReadFileBytes(fileName, bytes)) return false;
+    if (!ReadFileBytes(fileName, bytes, kMaxDefinitionFileBytes)) return false;
     pugi::xml_document doc;
     std::wstring error;
     TAttributeNames names;

@@ -7,6 +7,7 @@
 // Every copy is written to a temporary file beside the target and renamed over it only
 // when complete, so a failed copy never damages the file it was meant to replace.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ namespace nalo {
 
 inline constexpr wchar_t kDefinitionFileName[] = L"Data.def";
 inline constexpr int kDefinitionBackupSlots = 10;
+// A definition file comes over the wire: larger ones are refused before they are read. The
+// shipped one has a few kilobytes, the largest in use a few megabytes.
+inline constexpr uint64_t kMaxDefinitionFileBytes = 64u * 1024u * 1024u;
 
 struct TDefFileInfo {
   std::wstring sLocalPath;     // per-user definition folder with trailing separator, or empty
@@ -34,7 +38,8 @@ struct DefinitionEnvironment {
 };
 
 // Loads the file into data. False with the user's message on failure (empty for a format
-// version below 1); a missing file leaves data as it was, other failures clear it first.
+// version below 1); a missing file leaves data as it was, other failures clear it first. A file
+// larger than kMaxDefinitionFileBytes, or no regular file, is refused with the reason.
 [[nodiscard]] bool LoadDefinitionFile(const std::wstring& fileName, TDefinitionData& data, std::wstring& message,
                                       const FileDateServices& fileDates);
 // The same from bytes already in memory; fileName names the file in messages and data.

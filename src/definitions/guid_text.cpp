@@ -1,5 +1,7 @@
 #include "definitions/guid_text.h"
 
+#include "core/display_text.h"
+
 namespace nalo {
 
 namespace {
@@ -44,7 +46,7 @@ bool TryStringToGUID(std::wstring_view text, TGUID& guid, std::wstring& error) {
     }
   }
   if (!ok) {
-    error = L"'" + std::wstring(text) + L"' is not a valid GUID value";
+    error = L"'" + QuotedText(text) + L"' is not a valid GUID value";
     return false;
   }
   guid = result;

@@ -1,9 +1,9 @@
 #include "report/analysis_reader.h"
 
-#include <fstream>
-
 #include <pugixml.hpp>
 
+#include "core/display_text.h"
+#include "core/file_bytes.h"
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "crypto/digest.h"
@@ -166,125 +166,57 @@ void ReadSystem(pugi::xml_node section, TSummary& summary) {
 
 // ---- Locating the root's Checksum value in the raw bytes
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The one way the reader parses: without parse_eol a CR inside a text survives as written.
+constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol;
 
-void SkipSpace(std::string_view bytes, size_t& pos) {
-  while (pos < bytes.size() && IsXmlSpace(bytes[pos])) ++pos;
+// "not an XML document: ..." for a parse that failed.
+std::wstring ParseFailureText(const pugi::xml_parse_result& parsed) {
+  return L"not an XML document: " + Wide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset);
 }
-
-// Moves pos past the next occurrence of terminator; false when there is none.
-bool SkipPast(std::string_view bytes, size_t& pos, std::string_view terminator) {
-  const size_t found = bytes.find(terminator, pos);
-  if (found == std::string_view::npos) return false;
-  pos = found + terminator.size();
-  return true;
-}
-
-// A DOCTYPE may hold an internal subset in brackets, whose declarations contain ">".
-bool SkipDoctype(std::string_view bytes, size_t& pos) {
-  int depth = 0;
-  char quote = 0;
-  for (; pos < bytes.size(); ++pos) {
-    const char c = bytes[pos];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      if (depth > 0) --depth;
-    } else if (c == '>' && depth == 0) {
-      ++pos;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool IsNameEnd(char c) { return IsXmlSpace(c) || c == '=' || c == '>' || c == '/'; }
 
 struct TAttributeSpan {
   size_t begin = 0;
   size_t end = 0;
 };
 
-// Finds the value of the root start tag's Checksum attribute.
+// Finds the byte range of the root start tag's Checksum value by letting the parser itself read
+// the bytes: parsed in place, pugixml leaves every attribute value where it stands in the buffer,
+// so the value's first byte is known by its address, and it ends at the next quote of the kind
+// that opened it (a value cannot hold that quote). The buffer is the bytes and a terminating
+// null, as load_buffer builds it for ReadAnalysisFile, so the two agree on every input.
 bool FindChecksumValue(std::string_view bytes, TAttributeSpan& span, std::wstring& error) {
-  size_t pos = 0;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
-  for (;;) {
-    SkipSpace(bytes, pos);
-    if (pos >= bytes.size()) {
-      error = L"no root element";
-      return false;
-    }
-    if (bytes[pos] != '<') {
-      error = L"text before the root element at offset " + std::to_wstring(pos);
-      return false;
-    }
-    const std::string_view rest = bytes.substr(pos);
-    bool skipped = true;
-    if (rest.substr(0, 4) == "<!--") {
-      skipped = SkipPast(bytes, pos, "-->");
-    } else if (rest.substr(0, 2) == "<?") {
-      skipped = SkipPast(bytes, pos, "?>");
-    } else if (rest.substr(0, 9) == "<!DOCTYPE") {
-      skipped = SkipDoctype(bytes, pos);
-    } else {
-      break;
-    }
-    if (!skipped) {
-      error = L"unterminated markup before the root element";
-      return false;
-    }
-  }
-  ++pos;  // '<'
-  const size_t nameBegin = pos;
-  while (pos < bytes.size() && !IsNameEnd(bytes[pos])) ++pos;
-  const std::string_view rootName = bytes.substr(nameBegin, pos - nameBegin);
-  if (rootName != kRootName) {
-    error = L"root element is <" + Utf8ToWide(rootName) + L">, not " + Wide(kRootName);
+  std::string buffer(bytes);
+  buffer.push_back('\0');
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed) {
+    error = ParseFailureText(parsed);
     return false;
   }
-  for (;;) {
-    const size_t before = pos;
-    SkipSpace(bytes, pos);
-    if (pos >= bytes.size()) break;
-    if (bytes[pos] == '>' || bytes[pos] == '/') break;
-    if (pos == before) {
-      error = L"malformed root start tag at offset " + std::to_wstring(pos);
-      return false;
-    }
-    const size_t attrBegin = pos;
-    while (pos < bytes.size() && !IsNameEnd(bytes[pos])) ++pos;
-    const std::string_view name = bytes.substr(attrBegin, pos - attrBegin);
-    SkipSpace(bytes, pos);
-    if (name.empty() || pos >= bytes.size() || bytes[pos] != '=') {
-      error = L"malformed attribute in the root start tag at offset " + std::to_wstring(attrBegin);
-      return false;
-    }
-    ++pos;
-    SkipSpace(bytes, pos);
-    if (pos >= bytes.size() || (bytes[pos] != '"' && bytes[pos] != '\'')) {
-      error = L"unquoted attribute value in the root start tag at offset " + std::to_wstring(pos);
-      return false;
-    }
-    const char quote = bytes[pos++];
-    const size_t valueEnd = bytes.find(quote, pos);
-    if (valueEnd == std::string_view::npos) {
-      error = L"unterminated attribute value in the root start tag at offset " + std::to_wstring(pos);
-      return false;
-    }
-    if (name == "Checksum") {
-      span.begin = pos;
-      span.end = valueEnd;
-      return true;
-    }
-    pos = valueEnd + 1;
+  const pugi::xml_node root = doc.document_element();
+  if (!root) {
+    error = L"not an XML document: no root element";
+    return false;
   }
-  error = L"the root start tag has no Checksum attribute";
-  return false;
+  if (std::string_view(root.name()) != kRootName) {
+    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(kRootName);
+    return false;
+  }
+  const pugi::xml_attribute checksum = root.attribute("Checksum");
+  const char* value = checksum.value();
+  if (!checksum || value <= buffer.data() || value >= buffer.data() + bytes.size()) {
+    error = L"the root start tag has no Checksum attribute";
+    return false;
+  }
+  span.begin = static_cast<size_t>(value - buffer.data());
+  const char quote = bytes[span.begin - 1];
+  span.end = bytes.find(quote, span.begin);
+  if ((quote != '"' && quote != '\'') || span.end == std::string_view::npos) {
+    error = L"the root start tag's Checksum value cannot be located";
+    return false;
+  }
+  return true;
 }
 
 // The text exactly as pugixml writes it inside a double-quoted attribute value.
@@ -332,11 +264,10 @@ bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std
     return false;
   }
   pugi::xml_document doc;
-  // Without parse_eol a CR inside a text survives as written.
-  const unsigned options = pugi::parse_default & ~pugi::parse_eol;
-  const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) {
-    error = L"not an XML document: " + Wide(parsed.description()) + L" at offset " + std::to_wstring(parsed.offset);
+    error = ParseFailureText(parsed);
     return false;
   }
   const pugi::xml_node root = doc.document_element();
@@ -345,7 +276,7 @@ bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std
     return false;
   }
   if (std::string_view(root.name()) != kRootName) {
-    error = L"root element is <" + Wide(root.name()) + L">, not " + Wide(kRootName);
+    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(kRootName);
     return false;
   }
 
@@ -398,33 +329,10 @@ bool ReadAnalysisFileBytes(const std::wstring& fileName, std::string& bytes, std
     error = L"(no file name): cannot be opened";
     return false;
   }
-#ifdef _WIN32
-  std::ifstream in(fileName.c_str(), std::ios::binary);  // mingw's libstdc++ takes wide names
-#else
-  std::ifstream in(WideToUtf8(fileName), std::ios::binary);
-#endif
-  if (!in) {
-    error = fileName + L": cannot be opened";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (!in || end < 0) {
-    error = fileName + L": cannot be read";
-    return false;
-  }
-  if (static_cast<uint64_t>(end) > kMaxAnalysisFileBytes) {
-    error = fileName + L": file too large (" + std::to_wstring(end) + L" bytes, at most " +
-            std::to_wstring(kMaxAnalysisFileBytes) + L")";
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<size_t>(end));
-  if (end > 0 && !in.read(bytes.data(), end)) {
-    error = fileName + L": cannot be read";
-    return false;
-  }
-  return true;
+  const TFileRead read = ReadWholeFile(fileName, kMaxAnalysisFileBytes, bytes);
+  if (read) return true;
+  error = fileName + L": " + ReadFailureText(read, kMaxAnalysisFileBytes);
+  return false;
 }
 
 bool LoadAnalysisFile(const std::wstring& fileName, TAnalysisFileContent& content, std::wstring& error) {

@@ -113,17 +113,24 @@ TVersionItem* TVersionList::Add(const TVersion& version, bool isCurrent) {
   // An existing item only re-checks its flag when the caller's wish differs from it;
   // the flag itself always follows IsNewest, so the highest item stays the current one.
   const auto updateCurrent = [&](TVersionItem* item) {
-    if (item->IsCurrent() != isCurrent) item->SetCurrent(IsNewest(item->Version()));
+    if (item->IsCurrent() != isCurrent) item->SetCurrent(IsNewestForAdd(item->Version()));
     return item;
   };
-  if (TVersionItem* item = Find(version)) return updateCurrent(item);
+  // One item per main version, so the item of version's main is the only one that can hold it.
   if (TVersionItem* item = Find(version.nMain)) {
-    if (CompareVersions(version, item->Version()) > 0) item->SetVersion(version);
+    if (CompareVersions(version, item->Version()) > 0) {
+      item->SetVersion(version);
+      if (CompareVersions(version, FHighest->Version()) > 0) FHighest = item;
+    }
     return updateCurrent(item);
   }
   // IsNewest runs even when the caller asks for a current item: it clears the flags of the
   // lower items, and a lower version never becomes current beside a higher one.
-  return &FList.Emplace(version, IsNewest(version));
+  const bool newest = IsNewestForAdd(version);
+  TVersionItem* item = &FList.Emplace(version, newest);
+  FByMain.emplace(version.nMain, item);
+  if (newest) FHighest = item;
+  return item;
 }
 
 bool TVersionList::Exists(const TVersion& version) const { return Find(version) != nullptr; }
@@ -136,13 +143,24 @@ bool TVersionList::IsNewest(const TVersion& version) {
   return true;
 }
 
-void TVersionList::Clear() { FList.Clear(); }
+// Add keeps the current flag on the highest item alone, so for its own items clearing that one
+// flag does what the walk of IsNewest does, without walking a list of any length.
+bool TVersionList::IsNewestForAdd(const TVersion& version) {
+  if (FHighest == nullptr) return true;
+  if (CompareVersions(version, FHighest->Version()) < 0) return false;
+  FHighest->SetCurrent(false);
+  return true;
+}
+
+void TVersionList::Clear() {
+  FByMain.clear();
+  FHighest = nullptr;
+  FList.Clear();
+}
 
 TVersionItem* TVersionList::Find(const TVersion& version) const {
-  for (TVersionItem& item : FList) {
-    if (CompareVersions(item.Version(), version) == 0) return &item;
-  }
-  return nullptr;
+  TVersionItem* item = Find(version.nMain);
+  return item && CompareVersions(item->Version(), version) == 0 ? item : nullptr;
 }
 
 TVersionItem* TVersionList::Find(std::wstring_view versionText) const {
@@ -152,10 +170,8 @@ TVersionItem* TVersionList::Find(std::wstring_view versionText) const {
 }
 
 TVersionItem* TVersionList::Find(int32_t mainVersion) const {
-  for (TVersionItem& item : FList) {
-    if (item.Version().nMain == mainVersion) return &item;
-  }
-  return nullptr;
+  const auto it = FByMain.find(mainVersion);
+  return it == FByMain.end() ? nullptr : it->second;
 }
 
 TVersionItem* TVersionList::FindNextOf(int32_t mainVersion) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/block_list.h"
@@ -75,11 +76,18 @@ class TVersionList {
   TVersion GetVersion(int index) const;    // EmptyVersion outside 0..Count-1
 
  private:
+  // IsNewest for Add, which relies on the current flag being changed through the list only.
+  bool IsNewestForAdd(const TVersion& version);
+
   const void* FParent;
   // A definition entry names one or two versions as a rule: those live in the list itself,
   // more in small blocks. Items never move, so the pointers handed out stay valid. The
   // look-ups are const but hand out changeable items, as they always have.
   mutable TBlockList<TVersionItem, 4, 2> FList;
+  // A definition from outside may name any number of versions for one entry, so Add finds
+  // the item of a main version and the highest item without walking the list.
+  std::unordered_map<int32_t, TVersionItem*> FByMain;
+  TVersionItem* FHighest = nullptr;
 };
 
 // A four-part version with its own validity flag; comparisons with an invalid side are false.

@@ -1,6 +1,8 @@
 // The console tool's commands in-process, on files written by the real writer.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -299,10 +301,15 @@ TEST_F(CliCommandsTest, FactsOfADataFile) {
 
   const CliRun xml = RunCliCaptured({L"facts", L"--xml", file});
   EXPECT_EQ(xml.code, kCliExitOk);
-  ASSERT_EQ(Lines(xml.out).size(), 1u);
-  EXPECT_EQ(xml.out.rfind(L"<File Version=\"3.4.0.001\" Date=\"", 0), 0u) << WideToUtf8(xml.out);
-  EXPECT_TRUE(Contains(xml.out, L" Size=\"" + std::to_wstring(content.size()) + L"\""));
-  EXPECT_TRUE(Contains(xml.out, L" Hash=\"" + hash + L"\">" + file + L"</File>\n"));
+  pugi::xml_document doc;
+  const std::string xmlBytes = WideToUtf8(xml.out);
+  ASSERT_TRUE(doc.load_buffer(xmlBytes.data(), xmlBytes.size())) << xmlBytes;
+  const pugi::xml_node element = doc.child("Files").child("File");
+  EXPECT_STREQ(element.attribute("Version").value(), "3.4.0.001");
+  EXPECT_TRUE(element.attribute("Date"));
+  EXPECT_EQ(element.attribute("Size").value(), std::to_string(content.size()));
+  EXPECT_EQ(Utf8ToWide(element.attribute("Hash").value()), hash);
+  EXPECT_EQ(Utf8ToWide(element.text().get()), file);
 }
 
 }  // namespace

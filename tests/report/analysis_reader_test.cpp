@@ -310,16 +310,58 @@ TEST_F(AnalysisReaderTest, ChecksumFoundInEitherQuoteKindAndOnlyInTheRootStartTa
       {"<NaloSysAnalyse FormatVersion=\"1.4\"><Child Checksum=\"ab\"/></NaloSysAnalyse>",
        L"the root start tag has no Checksum attribute"},
       {"<Other Checksum=\"ab\"/>", L"root element is <Other>, not NaloSysAnalyse"},
-      {"<NaloSysAnalyse Checksum=\"ab", L"unterminated attribute value"},
-      {"<NaloSysAnalyse Checksum=ab>", L"unquoted attribute value"},
-      {"text<NaloSysAnalyse Checksum=\"ab\"/>", L"text before the root element"},
-      {"<!-- open", L"unterminated markup"},
-      {"", L"no root element"},
+      {"<NaloSysAnalyse Checksum=\"ab", L"not an XML document: "},
+      {"<NaloSysAnalyse Checksum=ab>", L"not an XML document: "},
+      {"<!-- open", L"not an XML document: "},
+      {"", L"not an XML document: "},
   };
   for (const Case& c : cases) {
     TChecksumCheck failed;
     EXPECT_FALSE(CheckAnalysisChecksum(c.bytes, kDefaultChecksumKey, failed, error)) << c.bytes;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << WideToUtf8(error);
+  }
+}
+
+// The checksum value is found where the XML parser sees the root's Checksum attribute, for every
+// prologue the parser accepts: markup before the root that holds quotes, ">" or a fake Checksum.
+TEST_F(AnalysisReaderTest, ChecksumRangeAgreesWithTheParserOnEveryPrologue) {
+  const std::string prologues[] = {
+      "<!DOCTYPE NaloSysAnalyse [<!-- it's a comment -->]>\n",
+      "<!DOCTYPE NaloSysAnalyse [<!-- ] > \" ' -->]>\n",
+      "<!DOCTYPE NaloSysAnalyse [<!ENTITY e \"a>b'c\">]>\n",
+      "<!DOCTYPE NaloSysAnalyse [<?pi it's > here?>]>\n",
+      "<!DOCTYPE NaloSysAnalyse SYSTEM \"x'y>\">\n",
+      "<!DOCTYPE NaloSysAnalyse [<!ELEMENT NaloSysAnalyse ANY><!ATTLIST NaloSysAnalyse Checksum CDATA \"x\">]>\n",
+      "<!-- Checksum=\"fake\" it's -->\n",
+      "<?pi Checksum=\"fake\" it's?>\n",
+      "\n\t \r\n",
+  };
+  const std::string roots[] = {
+      "<NaloSysAnalyse FormatVersion=\"1.4\" Checksum=\"@\">",
+      "<NaloSysAnalyse A='Checksum=\"x\"' Checksum = '@' >",
+      "<NaloSysAnalyse\n\tChecksum=\"@\"\n>",
+  };
+  // The default key as the writer puts it into a double-quoted attribute value.
+  const std::string key = "?mOLTr_Garven&amp;QUIbark%7359~";
+  for (const std::string& prologue : prologues) {
+    for (const std::string& root : roots) {
+      const std::string pattern = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + prologue + root +
+                                  "<ProgramVersion>2.1.0.007</ProgramVersion></NaloSysAnalyse>\n";
+      std::string keyed = pattern;
+      keyed.replace(keyed.find('@'), 1, key);
+      const std::string checksum = test::Sha1Hex(keyed);
+      std::string sealed = pattern;
+      sealed.replace(sealed.find('@'), 1, checksum);
+
+      TAnalysisFileContent content;
+      std::wstring error;
+      ASSERT_TRUE(ReadAnalysisFile(sealed, content, error)) << sealed << WideToUtf8(error);
+      EXPECT_EQ(WideToUtf8(content.checksum), checksum);
+      TChecksumCheck check;
+      ASSERT_TRUE(CheckAnalysisChecksum(sealed, kDefaultChecksumKey, check, error)) << sealed << WideToUtf8(error);
+      EXPECT_EQ(check.stored, content.checksum) << sealed;
+      EXPECT_TRUE(check.ok) << sealed;
+    }
   }
 }
 

@@ -1,0 +1,226 @@
+// How the readers of outside input scale: each reader on inputs of 1x, 10x and 100x size, with
+// the time it takes and the process's peak memory. Every run is a child process of its own, so
+// one run's peak does not hide the next one's. Linear readers take ~10x the time and memory per
+// step; a look-up by scan inside a loop shows as ~100x.
+//   build/bench/bench/outside_input_scale_bench [factor...]   (default 1 10 100)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_keys.h"
+#include "analysis/summary.h"
+#include "core/text.h"
+#include "definitions/definition_file.h"
+#include "report/analysis_reader.h"
+#include "report/analysis_report.h"
+#include "support/version_resource_builder.h"
+#include "fileinfo/version_resource.h"
+
+namespace {
+
+using namespace nalo;
+using Clock = std::chrono::steady_clock;
+
+std::string AnalysisHead() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<NaloSysAnalyse FormatVersion=\"1.4\" Checksum=\"0000000000000000000000000000000000000000\">\n"
+         "<ProgramVersion>2.0.0.001</ProgramVersion><DefinitionVersion>2.0.0.005</DefinitionVersion>\n";
+}
+
+std::string RegistryKeysFile(int count) {
+  std::string xml = AnalysisHead() + "<Settings Features=\"8\" Platform=\"64-bit\"/>\n<Registry><HKEY_LOCAL_MACHINE>\n";
+  for (int i = 0; i < count; ++i) {
+    xml += "<Key SubKey=\"SOFTWARE\\Nalowerk\\Key" + std::to_string(i) + "\"><Value>Path = C:\\Nalo\\" +
+           std::to_string(i) + "</Value></Key>\n";
+  }
+  return xml + "</HKEY_LOCAL_MACHINE></Registry></NaloSysAnalyse>\n";
+}
+
+std::string SettingsAttributesFile(int count) {
+  std::string xml = AnalysisHead() + "<Settings";
+  for (int i = 0; i < count; ++i) xml += " A" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return xml + "/>\n</NaloSysAnalyse>\n";
+}
+
+std::string FilesFile(int count) {
+  std::string xml = AnalysisHead() + "<Settings Features=\"1\" Platform=\"64-bit\"/>\n<Files>\n";
+  for (int i = 0; i < count; ++i) {
+    xml += "<File Version=\"1.2.3.4\" Date=\"2026-12-13\" Size=\"25\" ProductName=\"P\" Description=\"D\" "
+           "Company=\"C\" Platform=\"x86\" Hash=\"9b031fe7abb18c3c090888fce3ffd3fa17ebb042\">C:\\Nalo\\f" +
+           std::to_string(i) + ".dll</File>\n";
+  }
+  return xml + "</Files></NaloSysAnalyse>\n";
+}
+
+std::string DefinitionHead() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<NaloZerArez FormatVersion=\"1\" FileVersion=\"2.0.0.5\" FileDate=\"2026-11-20T09:30:00Z\">\n";
+}
+
+std::string PlatformsDefinition(int count) {
+  std::string xml = DefinitionHead() + "<Platforms>\n";
+  for (int i = 0; i < count; ++i) xml += "<Platform Id=\"" + std::to_string(i) + "\" Name=\"p" + std::to_string(i) + "\"/>\n";
+  return xml + "</Platforms></NaloZerArez>\n";
+}
+
+std::string OtherVersionsDefinition(int count) {
+  std::string xml = DefinitionHead() + "<Files><File Id=\"1\" Name=\"a.dll\" Version=\"1.0.0.0\" OtherVersions=\"";
+  for (int i = 0; i < count; ++i) xml += (i ? ", " : "") + std::to_string(i + 2) + ".0.0." + std::to_string(i % 1000);
+  return xml + "\">A</File></Files></NaloZerArez>\n";
+}
+
+std::string AttributesDefinition(int count) {
+  std::string xml = DefinitionHead() + "<Files><File Id=\"1\" Name=\"a.dll\"";
+  for (int i = 0; i < count; ++i) xml += " A" + std::to_string(i) + "=\"x\"";
+  return xml + ">A</File></Files></NaloZerArez>\n";
+}
+
+std::string DeviceSection(int count) {
+  TAdvancedDataSummary data;
+  for (int i = 0; i < count; ++i) data.AddDevice({L"n=" + std::to_wstring(i % 10)});
+  return WideToUtf8(data.GetDataAsString(TFileVersion(1.4), WideToUtf8(TAnalysisFileKeys{}.advancedDataKey)));
+}
+
+std::vector<uint8_t> VersionBlock(int count) {
+  test::VersionInfoPlan plan = test::EnglishVersionPlan();
+  for (int i = 0; i < count; ++i) {
+    const std::string key = "Key" + std::to_string(i);
+    plan.tables[0].strings.emplace(plan.tables[0].strings.begin(), std::u16string(key.begin(), key.end()), u"v");
+  }
+  return test::VersionInfoBytes(plan);
+}
+
+struct ScaleCase {
+  const char* name;
+  int baseCount;
+  // Builds the input of count records; answers its size in bytes and the work to time.
+  std::function<size_t(int count, std::function<void()>& work)> prepare;
+};
+
+void ShowAndDiff(const std::string& xml) {
+  TAnalysisFileContent a, b;
+  std::wstring error;
+  if (!ReadAnalysisFile(xml, a, error) || !ReadAnalysisFile(xml, b, error)) std::abort();
+  TChecksumCheck check;
+  (void)CheckAnalysisChecksum(xml, TAnalysisFileKeys{}.checksumKey, check, error);
+  volatile size_t sink = AnalysisReportText(a, nullptr).size() + AnalysisDiffText(a, b, nullptr).size();
+  (void)sink;
+}
+
+void LoadDefinition(const std::string& xml) {
+  TDefinitionData data;
+  std::wstring message;
+  if (!LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", data, message, PortableFileDateServices())) std::abort();
+}
+
+std::vector<ScaleCase> Cases() {
+  return {
+      {"analysis file: registry keys under one root (read, checksum, show, diff)", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(RegistryKeysFile(n));
+         work = [xml] { ShowAndDiff(*xml); };
+         return xml->size();
+       }},
+      {"analysis file: attributes of one element (read, checksum, show, diff)", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(SettingsAttributesFile(n));
+         work = [xml] { ShowAndDiff(*xml); };
+         return xml->size();
+       }},
+      {"analysis file: file records (read, checksum, show, diff)", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(FilesFile(n));
+         work = [xml] { ShowAndDiff(*xml); };
+         return xml->size();
+       }},
+      {"definition: platform entries", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(PlatformsDefinition(n));
+         work = [xml] { LoadDefinition(*xml); };
+         return xml->size();
+       }},
+      {"definition: other versions of one file", 500,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(OtherVersionsDefinition(n));
+         work = [xml] { LoadDefinition(*xml); };
+         return xml->size();
+       }},
+      {"definition: attributes of one element", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(AttributesDefinition(n));
+         work = [xml] { LoadDefinition(*xml); };
+         return xml->size();
+       }},
+      {"device section: tiny records (decipher and check)", 10000,
+       [](int n, std::function<void()>& work) {
+         auto text = std::make_shared<std::string>(DeviceSection(n));
+         work = [text] {
+           std::vector<TDeviceRecord> records;
+           std::wstring error;
+           if (!DecipherAdvancedData(*text, WideToUtf8(TAnalysisFileKeys{}.advancedDataKey), records, error)) {
+             std::abort();
+           }
+         };
+         return text->size();
+       }},
+      {"version resource: strings of one table (4 look-ups)", 10,
+       [](int n, std::function<void()>& work) {
+         auto block = std::make_shared<std::vector<uint8_t>>(VersionBlock(n));
+         work = [block] {
+           for (const wchar_t* key : {L"CompanyName", L"FileDescription", L"ProductName", L"Missing"}) {
+             std::wstring value;
+             (void)VersionBlockString(*block, key, value);
+           }
+         };
+         return block->size();
+       }},
+  };
+}
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // KiB on Linux
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> factors;
+  for (int i = 1; i < argc; ++i) factors.push_back(std::atoi(argv[i]));
+  if (factors.empty()) factors = {1, 10, 100};
+  std::printf("%-72s %9s %10s %10s %12s %12s\n", "reader and input", "records", "input MiB", "time ms",
+              "peak MiB", "peak growth");
+  for (const ScaleCase& c : Cases()) {
+    for (int factor : factors) {
+      std::fflush(stdout);
+      const pid_t child = fork();
+      if (child == 0) {
+        const int count = c.baseCount * factor;
+        std::function<void()> work;
+        const size_t inputBytes = c.prepare(count, work);
+        const double before = PeakMiB();
+        const auto start = Clock::now();
+        work();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double after = PeakMiB();
+        // The growth of the peak while the reader ran, against the input: the memory multiple.
+        std::printf("%-72s %9d %10.2f %10.1f %12.1f %11.1fx\n", c.name, count, inputBytes / 1048576.0, ms, after,
+                    (after - before) / (inputBytes / 1048576.0));
+        std::fflush(stdout);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("%-72s failed\n", c.name);
+    }
+  }
+  return 0;
+}
