@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "analysis/analysis_keys.h"
+#include "analysis/analysis_keys_win.h"
 #include "analysis/file_record.h"
 #include "core/text.h"
 #include "crypto/rsa_win.h"

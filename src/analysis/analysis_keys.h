@@ -1,7 +1,7 @@
 #pragma once
 // The keys of the analysis file: the checksum's key text and the advanced data's pass
 // phrase. Built-in defaults that a machine may override (Windows: values below
-// HKEY_LOCAL_MACHINE\SOFTWARE\Nalowerk\NALO-ZerArez\2.0).
+// HKEY_LOCAL_MACHINE\SOFTWARE\Nalowerk\NALO-ZerArez\2.0, analysis_keys_win.h).
 #include <string>
 
 namespace nalo {
@@ -17,10 +17,5 @@ struct TAnalysisFileKeys {
   std::wstring checksumKey = kDefaultChecksumKey;
   std::wstring advancedDataKey = kDefaultAdvancedDataKey;
 };
-
-#ifdef _WIN32
-// The machine's values where present and not empty, else the defaults. Read once at start.
-TAnalysisFileKeys ReadAnalysisFileKeys();
-#endif
 
 }  // namespace nalo

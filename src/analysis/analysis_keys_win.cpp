@@ -1,4 +1,4 @@
-#include "analysis/analysis_keys.h"
+#include "analysis/analysis_keys_win.h"
 
 #include <windows.h>
 

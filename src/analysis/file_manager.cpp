@@ -2,21 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <span>
 
 #include "analysis/settings.h"
 #include "core/error.h"
+#include "core/file_replace.h"
 #include "core/text.h"
 #include "crypto/digest.h"
 
 namespace nalo {
-
-#ifdef _WIN32
-// file_manager_win.cpp: MoveFileExW with MOVEFILE_REPLACE_EXISTING; false with an error text.
-bool MoveFileOver(const std::wstring& from, const std::wstring& to, std::wstring& error);
-#endif
 
 namespace {
 
@@ -147,19 +141,6 @@ char32_t NextCodePoint(std::wstring_view text, size_t& pos) {
     }
   }
   return 0xFFFFFFFF;
-}
-
-std::filesystem::path FsPath(const std::wstring& fileName) {
-#ifdef _WIN32
-  return std::filesystem::path(fileName);
-#else
-  return std::filesystem::path(WideToUtf8(fileName));
-#endif
-}
-
-void RemoveQuietly(const std::wstring& fileName) {
-  std::error_code ignored;
-  std::filesystem::remove(FsPath(fileName), ignored);
 }
 
 // The one serialisation of the analysis file. The declaration node is part of the document;
@@ -472,35 +453,14 @@ namespace {
 
 template <typename Piece>
 void SavePiecesReplacingImpl(const std::wstring& fileName, const std::vector<Piece>& pieces) {
-  const std::wstring tempName = fileName + L".partial";
-  {
-#ifdef _WIN32
-    std::ofstream out(tempName.c_str(), std::ios::binary | std::ios::trunc);  // mingw takes wide names
-#else
-    std::ofstream out(WideToUtf8(tempName), std::ios::binary | std::ios::trunc);
-#endif
-    if (!out) throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be created.");
-    for (const Piece& piece : pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    out.close();
-    if (!out) {
-      RemoveQuietly(tempName);
-      throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be written.");
-    }
+  const TFileWrite written = WriteFileReplacing(fileName, std::span<const Piece>(pieces), L".partial");
+  switch (written.failure) {
+    case TWriteFailure::kNone: return;
+    case TWriteFailure::kCreate: throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be created.");
+    case TWriteFailure::kWrite: throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be written.");
+    case TWriteFailure::kReplace: break;
   }
-#ifdef _WIN32
-  std::wstring error;
-  if (!MoveFileOver(tempName, fileName, error)) {
-    RemoveQuietly(tempName);
-    throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be replaced: " + error);
-  }
-#else
-  std::error_code ec;
-  std::filesystem::rename(FsPath(tempName), FsPath(fileName), ec);
-  if (ec) {
-    RemoveQuietly(tempName);
-    throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be replaced: " + Utf8ToWide(ec.message()));
-  }
-#endif
+  throw NaloError(L"The analysis file \"" + fileName + L"\" cannot be replaced: " + written.systemError);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What an analysis records about a found file, filled in one place so the analysis and the
 // console tool give the same facts. Portable declaration; defined per platform
-// (file_record_win.cpp through the system's version and file APIs, file_record.cpp from the
+// (file_record_win.cpp through the system's version and file APIs, file_record_posix.cpp from the
 // file's bytes elsewhere). Stateless, may run on scanner threads, never throws.
 #include <string>
 

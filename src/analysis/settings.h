@@ -98,18 +98,13 @@ class TSettingsSystem {
                            const std::vector<std::pair<std::wstring, TSettingValue>>& values) = 0;
 };
 
-#ifdef _WIN32
-// The running machine and the current user's registry.
-std::unique_ptr<TSettingsSystem> CreateWindowsSettingsSystem();
-#endif
-
 class TSettings {
  public:
   // Defaults, then the values stored below HKEY_CURRENT_USER\regPath\Analyse.
   TSettings(std::wstring regPath, std::unique_ptr<TSettingsSystem> system);
-#ifdef _WIN32
+  // The same over the running machine and the current user's registry; Windows only
+  // (settings_win.cpp).
   explicit TSettings(std::wstring regPath);
-#endif
   // Saves unless told not to; failures are not reported.
   ~TSettings();
   TSettings(const TSettings&) = delete;

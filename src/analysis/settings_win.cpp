@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "analysis/settings.h"
+#include "analysis/settings_win.h"
 #include "platform/environment.h"
 #include "platform/os_info.h"
 #include "platform/registry_read.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "analysis/settings.h"
+#include "analysis/settings_win.h"
 #include "app/resources.h"
 #include "platform/system_library.h"
 

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <map>
 
-#include "analysis/analysis_keys.h"
+#include "analysis/analysis_keys_win.h"
 #include "analysis/file_manager.h"
+#include "analysis/settings_win.h"
 #include "app/afx_tools.h"
 #include "app/main_wizard_style.h"
 #include "app/message_dialog.h"

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <map>
 
+#include "analysis/settings_win.h"
 #include "analysis/summary_status.h"
 #include "core/text.h"
 #include "platform/locale_text.h"

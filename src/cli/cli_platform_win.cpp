@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "analysis/analysis_keys_win.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_platform.h"
 #include "definitions/definition_file_win.h"

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "core/file_path.h"
 #include "core/text.h"
 #include "crypto/digest.h"
 #include "crypto/rc4.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr size_t kFileBlockBytes = 32767;
 constexpr size_t kCipherBlockBytes = 512;
-
-std::filesystem::path ToPath(const std::wstring& fileName) {
-#ifdef _WIN32
-  return std::filesystem::path(fileName);
-#else
-  return std::filesystem::path(WideToUtf8(fileName));
-#endif
-}
 
 std::wstring DigestText(MessageDigest& digest) {
   const std::vector<uint8_t> value = digest.Final();
@@ -43,11 +36,11 @@ std::wstring TRSA::CreateHash(THashType hashType, const uint8_t* pbContent, uint
 std::wstring TRSA::CreateFileHash(THashType hashType, const std::wstring& FileName) {
   const auto digest = CreateDigest(hashType);
   if (!digest || FileName.empty()) return std::wstring();
-  const std::filesystem::path path = ToPath(FileName);
+  const std::filesystem::path path = FsPath(FileName);
   std::error_code error;
   // A folder opens on Linux but cannot be read; CreateFileW refuses it on Windows.
   if (!std::filesystem::is_regular_file(path, error)) return std::wstring();
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in = OpenInputFile(FileName);
   if (!in) return std::wstring();
   std::vector<char> block(kFileBlockBytes);
   for (;;) {

@@ -8,14 +8,16 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <fstream>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
 
 #include "core/display_text.h"
 #include "core/file_bytes.h"
+#include "core/file_path.h"
+#include "core/file_replace.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -58,29 +60,14 @@ std::wstring ExceptionDetail(std::wstring_view text, int helpContext) {
   return L"Message: " + std::wstring(text) + L"\r\nHelpContext: " + std::to_wstring(helpContext);
 }
 
-fs::path ToPath(const std::wstring& name) {
-#ifdef _WIN32
-  return fs::path(name);
-#else
-  return fs::path(WideToUtf8(name));
-#endif
-}
-
-std::wstring JoinPath(const std::wstring& folder, std::wstring_view name) {
-  std::wstring out = folder;
-  if (!out.empty() && out.back() != L'\\' && out.back() != L'/') out += static_cast<wchar_t>(fs::path::preferred_separator);
-  out += name;
-  return out;
-}
-
 bool IsDirectory(const std::wstring& name) {
   std::error_code ec;
-  return !name.empty() && fs::is_directory(ToPath(name), ec);
+  return !name.empty() && fs::is_directory(FsPath(name), ec);
 }
 
 bool PathExists(const std::wstring& name) {
   std::error_code ec;
-  return !name.empty() && fs::exists(ToPath(name), ec);
+  return !name.empty() && fs::exists(FsPath(name), ec);
 }
 
 // ---- attribute values, straight from the DOM's UTF-8
@@ -632,35 +619,16 @@ int CompareDefinitionFiles(const std::wstring& fileA, const std::wstring& fileB,
 bool DefinitionFileExists(const std::wstring& fileName) {
   std::error_code ec;
   if (fileName.empty()) return false;
-  const fs::file_status status = fs::status(ToPath(fileName), ec);
+  const fs::file_status status = fs::status(FsPath(fileName), ec);
   return !ec && fs::exists(status) && !fs::is_directory(status);
 }
 
 bool CopyFileReplacing(const std::wstring& source, const std::wstring& target) {
+  if (source.empty() || target.empty()) return false;
   try {
-    std::ifstream in(ToPath(source), std::ios::binary);
-    if (!in || source.empty() || target.empty()) return false;
-    const fs::path temp = ToPath(target + L".~tmp~");
-    std::error_code ec;
-    bool ok = false;
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (!out) return false;
-      char buffer[64 * 1024];
-      while (in && out) {
-        in.read(buffer, sizeof(buffer));
-        if (in.gcount() > 0) out.write(buffer, in.gcount());
-      }
-      ok = !in.bad() && in.eof() && static_cast<bool>(out);
-      out.close();
-      ok = ok && !out.fail();
-    }
-    if (ok) {
-      fs::rename(temp, ToPath(target), ec);
-      ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
-    return ok;
+    std::string bytes;
+    if (!ReadFileBytes(source, bytes)) return false;
+    return static_cast<bool>(WriteFileReplacing(target, std::span<const std::string>(&bytes, 1), L".~tmp~"));
   } catch (const std::exception&) {
     return false;
   }
@@ -675,7 +643,7 @@ std::wstring FindOldestBackup(const std::wstring& fileName, int slots) {
   int oldest = 0;
   fs::file_time_type oldestTime{};
   for (int slot = 1; slot <= slots; ++slot) {
-    const fs::path path = ToPath(BackupFileName(fileName, slot));
+    const fs::path path = FsPath(BackupFileName(fileName, slot));
     std::error_code ec;
     if (!fs::exists(path, ec) || ec) return BackupFileName(fileName, slot);
     const fs::file_time_type time = fs::last_write_time(path, ec);
@@ -705,7 +673,7 @@ bool RestoreDefinitionBackup(const std::wstring& fileName, const std::wstring& b
   if (!DefinitionFileExists(fileName) || !DefinitionFileExists(backupName)) return false;
   if (!CopyFileReplacing(backupName, fileName)) return false;
   std::error_code ec;
-  fs::remove(ToPath(backupName), ec);
+  fs::remove(FsPath(backupName), ec);
   return true;
 }
 
@@ -720,9 +688,9 @@ void LocateDefinitionFile(TDefFileInfo& info, const DefinitionEnvironment& envir
   for (const wchar_t* part : {L"Nalowerk", L"Nalowerk Information", L"2.0"}) {
     folder = JoinPath(folder, part);
     std::error_code ec;
-    if (!fs::exists(ToPath(folder), ec)) fs::create_directory(ToPath(folder), ec);  // failure shows below
+    if (!fs::exists(FsPath(folder), ec)) fs::create_directory(FsPath(folder), ec);  // failure shows below
   }
-  info.sLocalPath = JoinPath(folder, L"");
+  info.sLocalPath = WithTrailingDelimiter(folder);
   info.sLastBackup.clear();
   if (!IsDirectory(folder)) return;
 

@@ -2,7 +2,7 @@
 // The CLR header of a .NET assembly: runtime version and the flags that decide which processors
 // it runs on. All routines are stateless and may run on scanner threads.
 // Portable: no Windows header. The file forms are defined per platform (file_access_win.cpp on
-// Windows, file_access.cpp elsewhere).
+// Windows, file_access_posix.cpp elsewhere).
 #include <cstdint>
 #include <istream>
 #include <memory>

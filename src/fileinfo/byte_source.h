@@ -3,7 +3,7 @@
 // (PE machine, CLR flags). Every read is checked against the source's size first, so callers
 // may pass offsets and sizes taken from an untrusted file unchecked.
 // Portable: no Windows header. The file routines at the end are defined per platform
-// (file_access_win.cpp on Windows, file_access.cpp elsewhere).
+// (file_access_win.cpp on Windows, file_access_posix.cpp elsewhere).
 #include <cstddef>
 #include <cstdint>
 #include <istream>

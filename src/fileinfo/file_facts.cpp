@@ -1,8 +1,6 @@
 #include "fileinfo/file_facts.h"
 
 #include <charconv>
-#include <chrono>
-#include <fstream>
 #include <optional>
 
 #include <pugixml.hpp>
@@ -408,18 +406,6 @@ std::wstring IsoDateToLocalText(std::wstring_view text) {
   }
   return std::wstring(text);
 }
-
-#ifndef _WIN32
-// Without a Windows user locale the console tool writes and reads ISO dates.
-ShortDateFormat UserShortDateFormat() { return ShortDateFormat{L"yyyy-MM-dd", L'-'}; }
-
-std::wstring UserShortDateText(const DateParts& date) { return IsoDateText(date); }
-
-int CurrentLocalYear() {
-  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  return static_cast<int>(today.year());
-}
-#endif
 
 // ---- Names ----
 

@@ -3,7 +3,7 @@
 // read from the PE header (and, for .NET assemblies, from the CLR header, assembly_info.h).
 // All routines are stateless and may run on scanner threads.
 // Portable: no Windows header. GetFilePlatform and the file form of ReadPEMachine are defined per
-// platform (file_access_win.cpp on Windows, file_access.cpp elsewhere).
+// platform (file_access_win.cpp on Windows, file_access_posix.cpp elsewhere).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,5 +1,5 @@
 // The file forms of the header readers, the same on every system: only opening the file
-// (OpenFileSource, with its sharing) differs, in file_access.cpp and file_access_win.cpp.
+// (OpenFileSource, with its sharing) differs, in file_access_posix.cpp and file_access_win.cpp.
 #include <memory>
 #include <string>
 

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
-#include <type_traits>
 
-#include "analysis/file_manager.h"
 #include "core/error.h"
+#include "core/file_path.h"
+#include "core/file_replace.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -37,8 +38,7 @@ pugi::xml_node FindDefinitionElement(const pugi::xml_document& doc) {
 
 bool SaveReceived(const std::wstring& target, const std::string& bytes) {
   try {
-    SaveFileReplacing(target, bytes);
-    return true;
+    return static_cast<bool>(WriteFileReplacing(target, std::span<const std::string>(&bytes, 1), L".partial"));
   } catch (const std::exception&) {
     return false;
   }
@@ -47,11 +47,7 @@ bool SaveReceived(const std::wstring& target, const std::string& bytes) {
 void RemoveFile(const std::wstring& fileName) {
   if (fileName.empty()) return;
   std::error_code ec;
-  if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
-    std::filesystem::remove(std::filesystem::path(fileName), ec);
-  } else {
-    std::filesystem::remove(std::filesystem::path(WideToUtf8(fileName)), ec);
-  }
+  std::filesystem::remove(FsPath(fileName), ec);
 }
 
 enum class Verdict { kNothingNewer, kNewer, kNotSupported };

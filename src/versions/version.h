@@ -100,11 +100,10 @@ class TFileVersion {
   TFileVersion(std::wstring_view text) { FromString(text); }        // NOLINT: implicit by design
   TFileVersion(const wchar_t* text) { FromString(text ? text : L""); }  // NOLINT
 
-#ifdef _WIN32
   // Reads the fixed part of a file's version resource; only the first 260 characters of
-  // the name are used. On any failure the value is 0.0.0.0 and not valid.
+  // the name are used. On any failure the value is 0.0.0.0 and not valid. Windows only
+  // (file_version_win.cpp).
   static TFileVersion Create(const std::wstring& fileName);
-#endif
 
   void Clear();  // all components -1, not valid
   // Parts after the fourth are ignored, missing parts are 0, a part that is not an integer is -1.

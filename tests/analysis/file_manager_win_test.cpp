@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "analysis/analysis_keys.h"
+#include "analysis/analysis_keys_win.h"
 #include "platform/unique_resource.h"
 
 namespace nalo {

@@ -1,14 +1,13 @@
 // File access of the header readers on systems other than Windows (the native build and its
 // tools): std::ifstream, which neither takes nor honours sharing modes. Windows has its own in
 // file_access_win.cpp.
-#ifndef _WIN32
-
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "core/error.h"
-#include "core/text.h"
+#include "core/file_path.h"
+#include "core/native_name.h"
 #include "fileinfo/assembly_info.h"
 #include "fileinfo/byte_source.h"
 #include "fileinfo/file_platform.h"
@@ -30,13 +29,11 @@ class FileStreamSource final : public TByteSource {
   TStreamSource source_;
 };
 
-std::filesystem::path ToPath(const std::wstring& fileName) { return std::filesystem::path(WideToUtf8(fileName)); }
-
 }  // namespace
 
 std::unique_ptr<TByteSource> OpenFileSource(const std::wstring& fileName, TFileShare /*share*/) {
   if (!IsExistingFile(fileName)) return nullptr;
-  std::ifstream file(ToPath(fileName), std::ios::binary);
+  std::ifstream file = OpenInputFile(fileName);
   if (!file) return nullptr;
   return std::make_unique<FileStreamSource>(std::move(file));
 }
@@ -44,15 +41,13 @@ std::unique_ptr<TByteSource> OpenFileSource(const std::wstring& fileName, TFileS
 bool IsExistingFile(const std::wstring& fileName) {
   if (fileName.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(ToPath(fileName), ec);
+  return std::filesystem::is_regular_file(FsPath(fileName), ec);
 }
 
 std::wstring RunningProgramFile() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::wstring() : Utf8ToWide(self.string());
+  return ec ? std::wstring() : NativeNameToWide(self.native());
 }
 
 }  // namespace nalo
-
-#endif  // !_WIN32
