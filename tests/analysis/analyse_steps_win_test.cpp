@@ -53,8 +53,7 @@ class AnalyseStepsTest : public ::testing::Test {
  protected:
   void TearDown() override {
     analyse_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   // A driver for the given features; delivered INF names of declared copies come from

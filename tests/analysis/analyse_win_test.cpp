@@ -23,12 +23,15 @@
 #include "support/message_loop_win.h"
 #include "support/pe_builder.h"
 #include "support/placed_files_win.h"
+#include "support/registry_scratch_win.h"
 #include "support/scan_tree_win.h"
 #include "support/test_paths.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
 
+using test::ExpectWow64;
 using test::NativeFileSystem;
 using test::PlacedFiles;
 using test::VersionedX86Library;
@@ -45,12 +48,6 @@ std::string Show(const std::vector<Line>& lines) {
   return out;
 }
 
-// The test prefixes are 64-bit ones unless NALO_EXPECT_WOW64=0 (the pure 32-bit prefix).
-bool ExpectWow64() {
-  const char* v = std::getenv("NALO_EXPECT_WOW64");
-  return !(v && std::string(v) == "0");
-}
-
 std::wstring WithDelimiter(std::wstring folder) {
   if (folder.empty() || folder.back() != L'\\') folder += L'\\';
   return folder;
@@ -60,8 +57,7 @@ class AnalyseWinTest : public ::testing::Test {
  protected:
   void TearDown() override {
     analyse_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   // A driver selecting only the file search, confined to the scratch tree.

@@ -11,6 +11,8 @@
 #include "platform/environment.h"
 #include "platform/os_info.h"
 #include "platform/unique_resource.h"
+#include "support/registry_scratch_win.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
@@ -41,9 +43,8 @@ class SettingsWinTest : public ::testing::Test {
     ASSERT_TRUE(::CreateDirectoryW(folder_.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
   }
   void TearDown() override {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, regPath_.c_str());
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, regPath_.c_str());
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\NaloTest");  // only when empty
+    test::RemoveKeyTree(HKEY_CURRENT_USER, regPath_);
+    test::RemoveKeyIfEmpty(HKEY_CURRENT_USER, L"Software\\NaloTest");
     ::RemoveDirectoryW(folder_.c_str());
   }
   std::wstring KeyPath() const { return regPath_ + L"\\Analyse"; }
@@ -260,8 +261,7 @@ TEST_F(SettingsWinTest, SettingsElementOnThisSystem) {
       }
     }
   }
-  const char* const expected = getenv("NALO_EXPECT_WOW64");
-  if (expected && std::string(expected) == "0") {
+  if (!test::ExpectWow64()) {
     EXPECT_EQ(settings.OSPlatform(), op32Bit);
   }
 }

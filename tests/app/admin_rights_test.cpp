@@ -10,9 +10,12 @@
 #include "platform/os_info.h"
 #include "platform/system_library.h"
 #include "platform/unique_resource.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
+
+using test::ExpectWow64;
 
 // A SID from its parts: authority 5 (NT) and the sub-authorities.
 std::vector<BYTE> NtSid(std::initializer_list<DWORD> subAuthorities) {
@@ -114,11 +117,6 @@ void DeleteKey(const wchar_t* path, REGSAM view) {
   static const auto fn = GetProc<Fn>(LoadSystemLibrary(L"advapi32.dll"), "RegDeleteKeyExW");
   ASSERT_NE(fn, nullptr);
   fn(HKEY_LOCAL_MACHINE, path, view, 0);
-}
-
-bool ExpectWow64() {
-  const char* value = std::getenv("NALO_EXPECT_WOW64");
-  return !(value && std::string(value) == "0");
 }
 
 TEST(CanCreateMachineKey, CreatesAndDeletesInTheAskedView) {

@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "definitions/definition_test_util.h"
+#include "support/registry_scratch_win.h"
 #include "support/summary_definition.h"
 #include "tests/controls/controls_test_support.h"
 
@@ -67,8 +68,7 @@ class SummaryViewsTest : public ::testing::Test {
     views_.reset();
     analyse_.reset();
     form_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   TFileSummary* AddFile(const wchar_t* name, const wchar_t* path, const wchar_t* platform, TVersion version,

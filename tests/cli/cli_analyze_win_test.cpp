@@ -43,14 +43,14 @@ using test::ChildRun;
 class CliAnalyzeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
     root_ = L"N:\\cli-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount());
     ASSERT_TRUE(::CreateDirectoryW(root_.c_str(), nullptr)) << WideToUtf8(root_) << ": drive N: of the test prefix is missing, error " << ::GetLastError();
     work_ = scratch_.Path().wstring();
   }
   void TearDown() override {
     test::RemoveTree(root_);
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   void File(const std::wstring& rel, const std::string& bytes) {

@@ -17,6 +17,7 @@
 #include "platform/unique_resource.h"
 #include "support/pe_builder.h"
 #include "support/test_paths.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
@@ -122,9 +123,7 @@ TEST_F(FilePlatformWinTest, SystemDlls) {
   const std::wstring kernel32 = SystemFolder() + L"\\kernel32.dll";
   EXPECT_EQ(PlatformOf(kernel32), fpX86);
   EXPECT_EQ(PlatformOf(SystemFolder() + L"\\user32.dll"), fpX86);
-  // The test prefixes: WOW64 unless NALO_EXPECT_WOW64=0 (the pure 32-bit prefix).
-  const char* expect = std::getenv("NALO_EXPECT_WOW64");
-  const bool wow64 = !(expect && std::string(expect) == "0");
+  const bool wow64 = test::ExpectWow64();
   ASSERT_EQ(IsWow64Process(), wow64);
   if (wow64) {
     // The native system folder through its alias.

@@ -9,15 +9,12 @@
 #include "platform/unique_resource.h"
 #include "platform/wow64_fs.h"
 #include "support/test_paths.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
 
-// The default test prefix is a 64-bit one; the pure 32-bit prefix sets NALO_EXPECT_WOW64=0.
-bool ExpectWow64() {
-  const char* v = std::getenv("NALO_EXPECT_WOW64");
-  return !(v && std::string(v) == "0");
-}
+using test::ExpectWow64;
 
 TEST(OsInfo, Wow64AndPlatformOfThisPrefix) {
   const bool wow64 = ExpectWow64();

@@ -9,6 +9,7 @@
 #include "platform/registry_roots.h"
 #include "platform/wow64_fs.h"
 #include "sysinfo/registry_data.h"
+#include "support/registry_scratch_win.h"
 
 namespace nalo {
 namespace {
@@ -36,8 +37,8 @@ class RegistryReadTest : public ::testing::Test {
   }
   void TearDown() override {
     key_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\NaloTest");  // only when empty
+    test::RemoveKeyTree(HKEY_CURRENT_USER, path_);
+    test::RemoveKeyIfEmpty(HKEY_CURRENT_USER, L"Software\\NaloTest");
   }
   HKEY key() const { return key_.get(); }
   std::wstring Read(const wchar_t* name) const {
@@ -215,15 +216,8 @@ class RegistryViewTest : public ::testing::Test {
   }
   void TearDown() override {
     for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-      UniqueHkey parent;
-      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\NaloTest", 0, KEY_ALL_ACCESS | view, parent.put()) ==
-          ERROR_SUCCESS) {
-        ::RegDeleteTreeW(parent.get(), name_.c_str());
-        DWORD subKeys = 0, values = 0;
-        const bool empty = RegGetKeyCounts(parent.get(), subKeys, values) && subKeys == 0 && values == 0;
-        parent.reset();
-        if (empty) ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"Software\\NaloTest", view, 0);
-      }
+      test::RemoveKeyTree(HKEY_LOCAL_MACHINE, L"Software\\NaloTest\\" + name_, view);
+      test::RemoveKeyIfEmpty(HKEY_LOCAL_MACHINE, L"Software\\NaloTest", view);
     }
   }
   void Write(REGSAM view, const std::wstring& value) {

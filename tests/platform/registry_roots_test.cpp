@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "platform/unique_resource.h"
+#include "support/registry_scratch_win.h"
 
 namespace nalo {
 namespace {
@@ -98,8 +99,8 @@ class ReadFromRegistryHKLMTest : public ::testing::Test {
   }
   void TearDown() override {
     key_.reset();
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str());
-    ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\NaloTest");
+    test::RemoveKeyTree(HKEY_LOCAL_MACHINE, path_);
+    test::RemoveKeyIfEmpty(HKEY_LOCAL_MACHINE, L"Software\\NaloTest");
   }
   void SetText(const wchar_t* name, DWORD type, const std::wstring& text) {
     ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key_.get(), name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),

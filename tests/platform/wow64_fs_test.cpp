@@ -9,14 +9,12 @@
 
 #include "platform/environment.h"
 #include "platform/unique_resource.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
 
-bool ExpectWow64() {
-  const char* v = std::getenv("NALO_EXPECT_WOW64");
-  return !(v && std::string(v) == "0");
-}
+using test::ExpectWow64;
 
 constexpr int kI386 = 0x014C;
 constexpr int kAmd64 = 0x8664;

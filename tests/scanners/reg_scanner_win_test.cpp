@@ -17,16 +17,13 @@
 #include "core/text.h"
 #include "platform/wow64_fs.h"
 #include "support/registry_scratch_win.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
 
+using test::ExpectWow64;
 using test::ScratchKey;
-
-bool ExpectWow64() {
-  const char* v = std::getenv("NALO_EXPECT_WOW64");
-  return !(v && std::string(v) == "0");
-}
 
 std::wstring Unique() { return std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount()); }
 

@@ -17,13 +17,16 @@
 
 #include "core/error.h"
 #include "core/text.h"
+#include "platform/message_window.h"
 #include "platform/thread_handover.h"
 #include "platform/wow64_fs.h"
 #include "support/scan_tree_win.h"
+#include "support/wine_prefix.h"
 
 namespace nalo {
 namespace {
 
+using test::ExpectWow64;
 using test::ScanTree;
 
 // Events of one run, in arrival order, with the thread they came from.
@@ -220,11 +223,6 @@ int PeMachine(const std::wstring& path) {
   return head[pe + 4] | (head[pe + 5] << 8);
 }
 
-bool ExpectWow64() {
-  const char* v = std::getenv("NALO_EXPECT_WOW64");
-  return !(v && std::string(v) == "0");
-}
-
 // On 64-bit Windows the walk sees the native System32 (its own thread has redirection off);
 // the caller's thread keeps its redirection.
 TEST(FileScannerWalk, SystemFolderIsTheNativeOneOnWow64) {
@@ -319,12 +317,17 @@ TEST(FileScannerThread, StopMidWalkEndsWithTheFinishEvent) {
   Events ev;
   ev.Bind(scanner);
   UniqueHandle reached(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  // Holds the walk in its first folder until Stop has cleared the run flag: this thread serves
+  // the sent message only while Stop waits for the scanner thread, which is after the flag.
+  const UniqueWindow held = CreateMessageWindow(L"NaloTestHeldWalk", ::DefWindowProcW);
+  ASSERT_TRUE(held);
   int dirs = 0;
+  bool continuedAfterStop = true;
   scanner.OnProceedDir = [&](const std::wstring&, bool&) {
     ++dirs;
     ::SetEvent(reached.get());
-    // Hold the walk in its first folder until Stop has cleared the run flag.
-    while (scanner.Continues()) ::Sleep(1);
+    ::SendMessageW(held.get(), WM_NULL, 0, 0);
+    continuedAfterStop = scanner.Continues();
   };
   EXPECT_FALSE(scanner.Stop());  // not started yet
   ASSERT_TRUE(scanner.Start());
@@ -334,6 +337,7 @@ TEST(FileScannerThread, StopMidWalkEndsWithTheFinishEvent) {
   EXPECT_FALSE(scanner.Started());
   EXPECT_EQ(ev.finishes, 1);
   EXPECT_EQ(dirs, 1);
+  EXPECT_FALSE(continuedAfterStop);
   EXPECT_FALSE(scanner.Start());  // never restarted
 }
 

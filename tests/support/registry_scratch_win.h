@@ -16,6 +16,34 @@ inline bool SetRegText(HKEY key, const std::wstring& name, const std::wstring& t
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+// Removes the key at path below root (in the given view of HKEY_LOCAL_MACHINE, or 0) with all
+// it holds. Nothing happens when it does not exist.
+inline void RemoveKeyTree(HKEY root, const std::wstring& path, REGSAM view = 0) {
+  {
+    UniqueHkey key;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | view, key.put()) == ERROR_SUCCESS) {
+      ::RegDeleteTreeW(key.get(), nullptr);
+    }
+  }
+  ::RegDeleteKeyExW(root, path.c_str(), view, 0);
+}
+
+// Removes the key at path below root only when it holds neither keys nor values, so a parent
+// that other tests (or the program) still use stays.
+inline void RemoveKeyIfEmpty(HKEY root, const std::wstring& path, REGSAM view = 0) {
+  DWORD subKeys = 1;
+  DWORD values = 1;
+  {
+    UniqueHkey key;
+    if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, key.put()) != ERROR_SUCCESS) return;
+    if (::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                           nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+  }
+  if (subKeys == 0 && values == 0) ::RegDeleteKeyExW(root, path.c_str(), view, 0);
+}
+
 // A key created for the test, removed with everything below it when the object goes.
 class ScratchKey {
  public:
@@ -26,13 +54,9 @@ class ScratchKey {
     key_.reset(key);
   }
   ~ScratchKey() {
+    opened_.clear();
     key_.reset();
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(root_, path_.c_str(), 0, KEY_ALL_ACCESS | view_, &key) == ERROR_SUCCESS) {
-      ::RegDeleteTreeW(key, nullptr);
-      ::RegCloseKey(key);
-    }
-    ::RegDeleteKeyExW(root_, path_.c_str(), view_, 0);
+    RemoveKeyTree(root_, path_, view_);
   }
   ScratchKey(const ScratchKey&) = delete;
   ScratchKey& operator=(const ScratchKey&) = delete;

@@ -1,6 +1,7 @@
 #include "wizard_remote_win.h"
 
 #include "platform/gdi_scope.h"
+#include "support/registry_scratch_win.h"
 
 #include <cstdint>
 
@@ -294,8 +295,7 @@ std::wstring WinePathOf(const char* linuxPath) {
 }
 
 void RemoveProgramSettings() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, kRoot);
-  ::RegDeleteKeyW(HKEY_CURRENT_USER, kRoot);
+  test::RemoveKeyTree(HKEY_CURRENT_USER, kRoot);
 }
 
 void ResetProgramSettings(bool licenceAccepted, bool autoUpdates) {

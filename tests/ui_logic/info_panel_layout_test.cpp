@@ -165,6 +165,9 @@ TEST(LayoutInfoPanelTest, WordWrappedSubCaptionStopsWithEllipsisAtTheBottom) {
   EXPECT_FALSE(tall.subCaption.abbreviated);
 }
 
+// Word wrapping in a panel narrower than one character or one line: every line break search
+// must still advance. A fault here shows as this test hanging (CTest's time limit ends it), not
+// as a failed expectation, so the only check is that every size returns.
 TEST(LayoutInfoPanelTest, TinyPanelsTerminate) {
   Panel p;
   p.caption.wordWrap = true;
@@ -173,7 +176,7 @@ TEST(LayoutInfoPanelTest, TinyPanelsTerminate) {
   for (int w : {0, 1, 5, 20}) {
     for (int h : {0, 1, 40}) (void)p.Layout(w, h);
   }
-  SUCCEED();
+  SUCCEED() << "every size laid out";
 }
 
 }  // namespace

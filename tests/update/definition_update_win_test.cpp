@@ -18,6 +18,7 @@
 #include "update/update_test_util.h"
 #include "platform/unique_resource.h"
 #include "support/loopback_http_server_win.h"
+#include "support/registry_scratch_win.h"
 #include "update/definition_update_win.h"
 #include "update/proxy_authentication_dialog_win.h"
 #include "update/update_location.h"
@@ -68,7 +69,7 @@ class ScratchProxyKey {
     UniqueHkey key;
     ::RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
   }
-  ~ScratchProxyKey() { ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
+  ~ScratchProxyKey() { test::RemoveKeyTree(HKEY_CURRENT_USER, path_); }
   const std::wstring& Path() const { return path_; }
 
   void SetDword(const wchar_t* name, DWORD value) const {
