@@ -4,7 +4,12 @@
 #   Elsewhere below src/: files whose name ends in _win.cpp are Windows only;
 #   files whose name ends in _posix.cpp are the other side of such a seam and are left out
 #   of the Windows build; all others are portable and must not include a Windows header.
+#   The seams in NALO_CORE_SEAMS are the portable core's own access to the system (reading and
+#   replacing files, the user's date conventions): both sides need nothing but the system's
+#   own libraries, so the side for the platform being built belongs to the core, which then
+#   links without the Windows layer.
 set(NALO_WINDOWS_ONLY_DIRS platform controls)
+set(NALO_CORE_SEAMS core/file_bytes core/file_replace fileinfo/file_access fileinfo/user_dates)
 
 function(nalo_collect_sources out kind)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
@@ -15,13 +20,16 @@ function(nalo_collect_sources out kind)
     if(top STREQUAL "app" OR top STREQUAL "cli")
       continue()
     endif()
-    if(top IN_LIST NALO_WINDOWS_ONLY_DIRS OR rel MATCHES "_win\\.cpp$")
+    if(WIN32 AND rel MATCHES "_posix\\.cpp$")
+      continue()
+    endif()
+    string(REGEX REPLACE "_win\\.cpp$" "" seam "${rel}")
+    if(top IN_LIST NALO_WINDOWS_ONLY_DIRS)
+      set(is_windows TRUE)
+    elseif(rel MATCHES "_win\\.cpp$" AND NOT seam IN_LIST NALO_CORE_SEAMS)
       set(is_windows TRUE)
     else()
       set(is_windows FALSE)
-    endif()
-    if(WIN32 AND rel MATCHES "_posix\\.cpp$")
-      continue()
     endif()
     if((kind STREQUAL "WINDOWS" AND is_windows) OR (kind STREQUAL "PORTABLE" AND NOT is_windows))
       list(APPEND result ${f})

@@ -1,7 +1,7 @@
 #include "analysis/settings.h"
 
 #include "core/text.h"
-#include "utils/range_text.h"
+#include "analysis/range_text.h"
 
 namespace nalo {
 

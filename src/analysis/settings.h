@@ -16,7 +16,7 @@
 
 #include "analysis/process_step.h"
 #include "analysis/search_features.h"
-#include "scanners/list_object.h"
+#include "core/list_object.h"
 #include "platform_logic/analysis_file_name.h"
 #include "platform_logic/windows_generation.h"
 #include "versions/version.h"

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scanners/list_object.h"
+#include "core/list_object.h"
 #include "versions/version.h"
 
 namespace nalo {

@@ -7,7 +7,7 @@
 
 #include "core/file_bytes.h"
 #include "core/text.h"
-#include "definitions/xml_read.h"
+#include "core/xml_read.h"
 
 namespace nalo {
 

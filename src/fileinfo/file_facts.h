@@ -97,7 +97,8 @@ struct ShortDateFormat {
                                   DateParts& date);
 
 // The user's short date format (Windows: the user's locale; elsewhere yyyy-MM-dd) and its
-// text for a date (Windows: GetDateFormatW; elsewhere ISO). Defined per platform.
+// text for a date (Windows: GetDateFormatW; elsewhere ISO). Defined per platform
+// (user_dates_win.cpp, user_dates_posix.cpp).
 ShortDateFormat UserShortDateFormat();
 std::wstring UserShortDateText(const DateParts& date);
 int CurrentLocalYear();

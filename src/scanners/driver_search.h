@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "scanners/list_object.h"
+#include "core/list_object.h"
 
 namespace nalo {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "definitions/reg_root.h"
-#include "scanners/list_object.h"
+#include "core/list_object.h"
 
 namespace nalo {
 

@@ -14,7 +14,7 @@
 
 #include "platform/unique_resource.h"
 #include "scanners/file_walk.h"
-#include "scanners/list_object.h"
+#include "core/list_object.h"
 #include "scanners/scanner_types.h"
 
 namespace nalo {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/text.h"
-#include "utils/range_text.h"
+#include "analysis/range_text.h"
 
 namespace nalo {
 namespace {

@@ -1,4 +1,4 @@
-#include "scanners/list_object.h"
+#include "core/list_object.h"
 
 #include <gtest/gtest.h>
 

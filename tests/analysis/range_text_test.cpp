@@ -1,4 +1,4 @@
-#include "utils/range_text.h"
+#include "analysis/range_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "definitions/xml_read.h"
+#include "core/xml_read.h"
 
 #include "core/file_bytes.h"
 #include "core/text.h"

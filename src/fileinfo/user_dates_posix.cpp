@@ -1,5 +1,5 @@
 // The user's date conventions without a Windows user locale: the console tool writes and reads
-// ISO dates. Windows asks the user locale (file_facts_win.cpp).
+// ISO dates. Windows asks the user locale (user_dates_win.cpp).
 #include <chrono>
 
 #include "fileinfo/file_facts.h"
