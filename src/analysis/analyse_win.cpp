@@ -12,7 +12,7 @@
 #include "platform/registry_roots.h"
 #include "platform/wow64_fs.h"
 #include "utils/text_items.h"
-#include "definitions/reg_root_win.h"
+#include "platform/registry_roots.h"
 #include "versions/version.h"
 
 namespace nalo {

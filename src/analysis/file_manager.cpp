@@ -4,6 +4,7 @@
 #include <charconv>
 #include <span>
 
+#include "analysis/analysis_schema.h"
 #include "analysis/settings.h"
 #include "core/error.h"
 #include "core/file_replace.h"
@@ -13,6 +14,8 @@
 namespace nalo {
 
 namespace {
+
+namespace xml = analysis_xml;
 
 constexpr const char* kIndent = "    ";
 constexpr size_t kSavePieceBytes = size_t{1} << 20;
@@ -54,7 +57,7 @@ void SetAttribute(pugi::xml_node node, const char* name, std::wstring_view value
 // VersionToString(version, false) without wide texts: "%d.%d.%d.%0.3d" or "---".
 void SetVersionAttribute(pugi::xml_node node, const TVersion& version) {
   if (!IsValidVersion(version)) {
-    node.append_attribute("Version").set_value("---", 3);
+    node.append_attribute(xml::kVersion).set_value("---", 3);
     return;
   }
   char buffer[64];
@@ -70,7 +73,7 @@ void SetVersionAttribute(pugi::xml_node node, const TVersion& version) {
   char* const digitsEnd = std::to_chars(digits, digits + sizeof(digits), build < 0 ? -build : build).ptr;
   for (ptrdiff_t pad = 3 - (digitsEnd - digits); pad > 0; --pad) *p++ = '0';
   for (const char* d = digits; d < digitsEnd; ++d) *p++ = *d;
-  node.append_attribute("Version").set_value(buffer, static_cast<size_t>(p - buffer));
+  node.append_attribute(xml::kVersion).set_value(buffer, static_cast<size_t>(p - buffer));
 }
 
 // Decimal through std::to_chars: never the process locale.
@@ -87,7 +90,7 @@ std::wstring_view DateText(const std::wstring& date) { return date.empty() ? std
 void SetSizeAttribute(pugi::xml_node node, uint64_t size) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof(buffer), size);
-  node.append_attribute("Size").set_value(buffer, static_cast<size_t>(result.ptr - buffer));
+  node.append_attribute(xml::kSize).set_value(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
 // The records of one kind in insertion order, in one pass: indexed access by kind walks the
@@ -153,10 +156,10 @@ void SaveInto(const pugi::xml_document& doc, pugi::xml_writer& writer) {
 // declaration, "<NaloSysAnalyse FormatVersion=\"...\" Checksum=\"...\"". An escaped value
 // holds no quote character.
 bool FindRootChecksumValue(const std::string& bytes, size_t& begin, size_t& end) {
-  const size_t root = bytes.find("<NaloSysAnalyse ");
+  const size_t root = bytes.find("<" + std::string(xml::kRoot) + " ");
   if (root == std::string::npos) return false;
   const size_t tagEnd = bytes.find('>', root);
-  const std::string_view attribute = " Checksum=\"";
+  const std::string attribute = " " + std::string(xml::kChecksum) + "=\"";
   const size_t at = bytes.find(attribute, root);
   if (at == std::string::npos || at > tagEnd) return false;
   begin = at + attribute.size();
@@ -188,20 +191,20 @@ std::wstring XmlElementName(std::wstring_view name) {
 
 bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFileVersion& formatVersion) {
   if (!root) return false;
-  pugi::xml_node section = root.append_child("Files");
+  pugi::xml_node section = root.append_child(xml::kFiles);
   if (!section) return false;
   const bool withHash = formatVersion >= 1.4;
   for (const TFileSummary* file : RecordsOf<const TFileSummary>(summary, sumFile)) {
-    pugi::xml_node node = section.append_child("File");
+    pugi::xml_node node = section.append_child(xml::kFile);
     if (!node) return false;
     SetVersionAttribute(node, file->Version());
-    SetAttribute(node, "Date", DateText(file->Date()));
+    SetAttribute(node, xml::kDate, DateText(file->Date()));
     SetSizeAttribute(node, file->Size());
-    SetAttribute(node, "ProductName", file->ProductName());
-    SetAttribute(node, "Description", file->Description());
-    SetAttribute(node, "Company", file->Company());
-    SetAttribute(node, "Platform", file->TargetPlatform());
-    if (withHash) SetAttribute(node, "Hash", file->HashValue());
+    SetAttribute(node, xml::kProductName, file->ProductName());
+    SetAttribute(node, xml::kDescription, file->Description());
+    SetAttribute(node, xml::kCompany, file->Company());
+    SetAttribute(node, xml::kPlatform, file->TargetPlatform());
+    if (withHash) SetAttribute(node, xml::kHash, file->HashValue());
     const std::wstring& path = file->Path();
     if (!path.empty() && path.back() == L'\\' && path.find(L'\0') == std::wstring::npos) {
       // Folder and name converted in turn, no joined wide copy per file; after the delimiter
@@ -219,21 +222,21 @@ bool WriteFilesSection(pugi::xml_node root, const TSummary& summary, const TFile
 
 bool WriteDriversSection(pugi::xml_node root, const TSummary& summary) {
   if (!root) return false;
-  pugi::xml_node section = root.append_child("Drivers");
+  pugi::xml_node section = root.append_child(xml::kDrivers);
   if (!section) return false;
   for (const TDriverSummary* driver : RecordsOf<const TDriverSummary>(summary, sumDriver)) {
-    pugi::xml_node node = section.append_child("Driver");
+    pugi::xml_node node = section.append_child(xml::kDriver);
     if (!node) return false;
-    SetAttribute(node, "Device", driver->Name());
-    SetAttribute(node, "InfFile", driver->InfName());
-    pugi::xml_node file = node.append_child("File");
+    SetAttribute(node, xml::kDevice, driver->Name());
+    SetAttribute(node, xml::kInfFile, driver->InfName());
+    pugi::xml_node file = node.append_child(xml::kFile);
     if (!file) return false;
     SetVersionAttribute(file, driver->Version());
-    SetAttribute(file, "Date", DateText(driver->Date()));
+    SetAttribute(file, xml::kDate, DateText(driver->Date()));
     SetSizeAttribute(file, driver->Size());
     SetText(file, driver->SysName());
     for (const std::wstring& oem : driver->OemFiles()) {
-      pugi::xml_node oemNode = node.append_child("OEM");
+      pugi::xml_node oemNode = node.append_child(xml::kOem);
       if (!oemNode) return false;
       SetText(oemNode, oem);
     }
@@ -243,27 +246,27 @@ bool WriteDriversSection(pugi::xml_node root, const TSummary& summary) {
 
 bool WriteProductsSection(pugi::xml_node root, TSummary& summary) {
   if (!root) return false;
-  pugi::xml_node section = root.append_child("Products");
+  pugi::xml_node section = root.append_child(xml::kProducts);
   if (!section) return false;
   for (TProductSummary* product : RecordsOf<TProductSummary>(summary, sumProduct)) {
-    pugi::xml_node node = section.append_child("Product");
+    pugi::xml_node node = section.append_child(xml::kProduct);
     if (!node) return false;
-    SetAttribute(node, "Name", product->Name());
-    SetAttribute(node, "ProductVersion", product->GetProductVersion(false, true));
-    if (product->AppDefined()) SetAttribute(node, "AppVersion", product->GetAppVersion(false));
+    SetAttribute(node, xml::kName, product->Name());
+    SetAttribute(node, xml::kProductVersion, product->GetProductVersion(false, true));
+    if (product->AppDefined()) SetAttribute(node, xml::kAppVersion, product->GetAppVersion(false));
     // The stored "yyyy-mm-dd": the file must not depend on the user's date format.
-    SetAttribute(node, "InstallDate", product->Date());
-    SetAttribute(node, "InstallLanguage", product->GetInstallLanguage(false));
-    SetAttribute(node, "Location", product->Path());
+    SetAttribute(node, xml::kInstallDate, product->Date());
+    SetAttribute(node, xml::kInstallLanguage, product->GetInstallLanguage(false));
+    SetAttribute(node, xml::kLocation, product->Path());
     TProductFilesSummary& files = product->Files();
     files.Sort();
     for (int f = 0; f < files.Count(); ++f) {
       const TProductFileSummary* file = files.GetFileItem(f);
       if (!file) continue;
-      pugi::xml_node fileNode = node.append_child("File");
+      pugi::xml_node fileNode = node.append_child(xml::kFile);
       if (!fileNode) return false;
       SetVersionAttribute(fileNode, file->Version());
-      SetAttribute(fileNode, "Date", DateText(file->Date()));
+      SetAttribute(fileNode, xml::kDate, DateText(file->Date()));
       SetSizeAttribute(fileNode, file->Size());
       SetText(fileNode, file->FileName());
     }
@@ -273,7 +276,7 @@ bool WriteProductsSection(pugi::xml_node root, TSummary& summary) {
 
 bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary) {
   if (!root) return false;
-  pugi::xml_node section = root.append_child("Registry");
+  pugi::xml_node section = root.append_child(xml::kRegistry);
   if (!section) return false;
   for (const TRegistrySummary* registry : RecordsOf<const TRegistrySummary>(summary, sumRegistry)) {
     pugi::xml_node rootNode = AppendNamedChild(section, registry->Name());
@@ -281,11 +284,11 @@ bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary) {
     for (int k = 0; k < registry->Count(); ++k) {
       const TRegistryKeySummary* key = registry->GetKeyItem(k);
       if (!key) continue;
-      pugi::xml_node keyNode = rootNode.append_child("Key");
+      pugi::xml_node keyNode = rootNode.append_child(xml::kKey);
       if (!keyNode) return false;
-      SetAttribute(keyNode, "SubKey", key->KeyName());
+      SetAttribute(keyNode, xml::kSubKey, key->KeyName());
       for (const std::wstring& value : key->Values()) {
-        pugi::xml_node valueNode = keyNode.append_child("Value");
+        pugi::xml_node valueNode = keyNode.append_child(xml::kValue);
         if (!valueNode) return false;
         SetText(valueNode, value);
       }
@@ -296,7 +299,7 @@ bool WriteRegistrySection(pugi::xml_node root, const TSummary& summary) {
 
 bool WriteSystemSection(pugi::xml_node root, const TSummary& summary) {
   if (!root) return false;
-  pugi::xml_node section = root.append_child("System");
+  pugi::xml_node section = root.append_child(xml::kSystem);
   if (!section) return false;
   pugi::xml_node classNode;
   const TSystemSummary* previous = nullptr;
@@ -312,7 +315,7 @@ bool WriteSystemSection(pugi::xml_node root, const TSummary& summary) {
       if (!target) return false;
     }
     for (const std::wstring& info : record->Infos()) {
-      pugi::xml_node valueNode = target.append_child("Value");
+      pugi::xml_node valueNode = target.append_child(xml::kValue);
       if (!valueNode) return false;
       SetText(valueNode, info);
     }
@@ -373,13 +376,13 @@ bool TFileManager::BuildDocument(pugi::xml_document& doc, IAnalysisWriter& Analy
   declaration.append_attribute("version").set_value("1.0");
   declaration.append_attribute("encoding").set_value("UTF-8");
 
-  pugi::xml_node root = doc.append_child("NaloSysAnalyse");
+  pugi::xml_node root = doc.append_child(xml::kRoot);
   if (!root || !FormatVersion.m_isValid) return false;
   const std::string formatText = DecimalText(FormatVersion.m_major) + "." + DecimalText(FormatVersion.m_minor);
-  root.append_attribute("FormatVersion").set_value(formatText.c_str());
-  SetAttribute(root, "Checksum", ChecksumText);
-  SetText(root.append_child("ProgramVersion"), VersionToString(AppVersion, false));
-  SetText(root.append_child("DefinitionVersion"), VersionToString(DefVersion, false));
+  root.append_attribute(xml::kFormatVersion).set_value(formatText.c_str());
+  SetAttribute(root, xml::kChecksum, ChecksumText);
+  SetText(root.append_child(xml::kProgramVersion), VersionToString(AppVersion, false));
+  SetText(root.append_child(xml::kDefinitionVersion), VersionToString(DefVersion, false));
   return Analyse.WriteToFile(root, FormatVersion);
 }
 

@@ -1,7 +1,9 @@
 #include "analysis/settings.h"
 
-#include "core/text.h"
+#include "analysis/analysis_schema.h"
 #include "analysis/range_text.h"
+#include "core/file_path.h"
+#include "core/text.h"
 
 namespace nalo {
 
@@ -48,11 +50,6 @@ std::wstring FeatureNumbersText(TSearchFeatures features) {
 std::wstring ExtractFolderPart(std::wstring_view path) {
   const size_t pos = path.find_last_of(L"\\/:");
   return pos == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, pos + 1));
-}
-
-std::wstring WithTrailingDelimiter(std::wstring path) {
-  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-  return path;
 }
 
 // ---- TLogicalDrive
@@ -159,7 +156,7 @@ void TSettings::ApplyStoredValues(const std::map<std::wstring, TSettingValue>& v
   ApplyFlag(values, kSaveDataValue, FfSaveData);
   ApplyFlag(values, kSendDataValue, FfSendData);
   if (const TSettingValue* target = ValueOf(values, kSaveTargetValue, Kind::Text)) {
-    if (system_->FolderExists(target->text)) FsSaveTarget = WithTrailingDelimiter(target->text);
+    if (system_->FolderExists(target->text)) FsSaveTarget = WithTrailingDelimiter(target->text, L'\\');
   }
 }
 
@@ -204,13 +201,13 @@ std::wstring TSettings::SaveTarget() {
 
 void TSettings::SetSaveTarget(std::wstring_view fileName) {
   const std::wstring folder = ExtractFolderPart(fileName);
-  if (!folder.empty() && system_->FolderExists(folder)) FsSaveTarget = WithTrailingDelimiter(folder);
+  if (!folder.empty() && system_->FolderExists(folder)) FsSaveTarget = WithTrailingDelimiter(folder, L'\\');
 }
 
 bool TSettings::WriteSettingsElement(pugi::xml_node parentNode, const TFileVersion& formatVersion,
                                      TProcessStep lastStep, bool canceled) const {
   if (!parentNode) return false;
-  pugi::xml_node node = parentNode.append_child("Settings");
+  pugi::xml_node node = parentNode.append_child(analysis_xml::kSettings);
   if (!node) return false;
   const TLogicalDrive* systemDrive = FDrives->SystemDrive();
   SetAttribute(node, "Features", FeatureNumbersText(FeFeatures));

@@ -170,7 +170,5 @@ class TSettings {
 std::wstring FeatureNumbersText(TSearchFeatures features);
 // The folder part of a path (up to and including the last '\', '/' or ':').
 std::wstring ExtractFolderPart(std::wstring_view path);
-// path with a trailing '\' (none added to an empty path).
-std::wstring WithTrailingDelimiter(std::wstring path);
 
 }  // namespace nalo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/list_object.h"
+#include "core/text.h"  // SameTextAscii, CompareTextAscii
 #include "versions/version.h"
 
 namespace nalo {
@@ -308,11 +309,6 @@ class TAdvancedDataSummary : public TSummaryData {
  private:
   TDeviceItemsSummary FDevices;
 };
-
-// ASCII letters compare without case, every other character by its code.
-bool SameTextAscii(std::wstring_view a, std::wstring_view b);
-// Three-way comparison after turning ASCII lower-case letters into upper-case ones.
-int CompareTextAscii(std::wstring_view a, std::wstring_view b);
 
 class TSummary {
  public:

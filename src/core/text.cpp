@@ -41,24 +41,28 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 template <typename Int>
+std::optional<Int> ParseInt(std::string_view text) {
+  const bool signed_ = !text.empty() && (text[0] == '+' || text[0] == '-');
+  const size_t digits = signed_ ? 1 : 0;
+  if (digits == text.size() || text[digits] < '0' || text[digits] > '9') return std::nullopt;
+  // from_chars takes a minus but no plus.
+  const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+  const char* last = text.data() + text.size();
+  Int value{};
+  auto [ptr, ec] = std::from_chars(first, last, value, 10);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return value;
+}
+
+template <typename Int>
 std::optional<Int> ParseInt(std::wstring_view text) {
   if (text.empty() || text.size() > 32) return std::nullopt;
   std::string narrow;
-  size_t pos = 0;
-  if (text[0] == L'+' || text[0] == L'-') {
-    if (text[0] == L'-') narrow.push_back('-');
-    pos = 1;
+  for (const wchar_t c : text) {
+    if ((c < L'0' || c > L'9') && c != L'+' && c != L'-') return std::nullopt;
+    narrow.push_back(static_cast<char>(c));
   }
-  if (pos == text.size()) return std::nullopt;
-  for (; pos < text.size(); ++pos) {
-    if (text[pos] < L'0' || text[pos] > L'9') return std::nullopt;
-    narrow.push_back(static_cast<char>(text[pos]));
-  }
-  Int value{};
-  const char* last = narrow.data() + narrow.size();
-  auto [ptr, ec] = std::from_chars(narrow.data(), last, value, 10);
-  if (ec != std::errc() || ptr != last) return std::nullopt;
-  return value;
+  return ParseInt<Int>(std::string_view(narrow));
 }
 
 }  // namespace
@@ -162,6 +166,40 @@ int CompareText(std::wstring_view a, std::wstring_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+template <typename Char>
+Char AsciiUpper(Char c) {
+  return c >= Char('a') && c <= Char('z') ? static_cast<Char>(c - (Char('a') - Char('A'))) : c;
+}
+
+template <typename Char>
+bool SameAscii(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SameTextAscii(std::wstring_view a, std::wstring_view b) { return SameAscii(a, b); }
+
+bool SameTextAscii(std::string_view a, std::string_view b) { return SameAscii(a, b); }
+
+int CompareTextAscii(std::wstring_view a, std::wstring_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    // Compared as unsigned code units: wchar_t is signed on some targets.
+    const auto x = static_cast<uint32_t>(AsciiUpper(a[i]));
+    const auto y = static_cast<uint32_t>(AsciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
 bool SameText(std::wstring_view a, std::wstring_view b) {
   return a.size() == b.size() && CompareText(a, b) == 0;
 }
@@ -179,6 +217,7 @@ std::wstring Trim(std::wstring_view text) {
 }
 
 std::optional<int32_t> TryStrToInt(std::wstring_view text) { return ParseInt<int32_t>(text); }
+std::optional<int32_t> TryStrToInt(std::string_view text) { return ParseInt<int32_t>(text); }
 std::optional<int64_t> TryStrToInt64(std::wstring_view text) { return ParseInt<int64_t>(text); }
 
 std::vector<std::wstring> SplitText(std::wstring_view text, wchar_t sep) {

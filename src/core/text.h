@@ -22,11 +22,19 @@ bool SameText(std::wstring_view a, std::wstring_view b);
 int CompareText(std::wstring_view a, std::wstring_view b);
 bool StartsWithText(std::wstring_view text, std::wstring_view prefix);  // case-insensitive
 
+// ASCII letters compare without case, every other character by its code (as the file system
+// and the registry compare the names the program looks for).
+bool SameTextAscii(std::wstring_view a, std::wstring_view b);
+bool SameTextAscii(std::string_view a, std::string_view b);
+// Three-way comparison after turning ASCII lower-case letters into upper-case ones.
+int CompareTextAscii(std::wstring_view a, std::wstring_view b);
+
 // Leading and trailing blanks and control characters (<= U+0020) removed.
 std::wstring Trim(std::wstring_view text);
 
 // Whole text as a decimal integer (optional sign, no blanks); nullopt otherwise or on overflow.
 std::optional<int32_t> TryStrToInt(std::wstring_view text);
+std::optional<int32_t> TryStrToInt(std::string_view text);  // the same for ASCII digits in bytes
 std::optional<int64_t> TryStrToInt64(std::wstring_view text);
 
 // Splits at every occurrence of sep; empty parts are kept ("a..b" gives 3 parts).

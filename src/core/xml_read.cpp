@@ -36,6 +36,17 @@ bool GetAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring&
   return true;
 }
 
+bool GetDomAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring& value) {
+  if (!node) return false;
+  for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+    if (SameText(Utf8ToWide(attr.name()), name)) {
+      value = Utf8ToWide(attr.value());
+      return true;
+    }
+  }
+  return false;
+}
+
 bool GetNodeText(pugi::xml_node node, std::wstring& text) {
   if (!node) return false;
   std::string utf8;

@@ -11,6 +11,9 @@ namespace nalo {
 
 // False for no node or no such attribute; else the value (empty for an empty attribute).
 bool GetAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring& value);
+// The first attribute whose name equals name regardless of case; false for no node or no
+// such attribute (value untouched).
+[[nodiscard]] bool GetDomAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring& value);
 // False for no node; else the element's text content (all text below it, in order).
 bool GetNodeText(pugi::xml_node node, std::wstring& text);
 pugi::xml_node FirstChildNode(pugi::xml_node node);

@@ -12,7 +12,7 @@
 #include "core/block_list.h"
 #include "core/text_pool.h"
 #include "definitions/guid_text.h"
-#include "definitions/reg_root.h"
+#include "core/reg_root.h"
 #include "fileinfo/file_platform.h"
 #include "versions/version.h"
 

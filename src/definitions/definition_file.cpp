@@ -80,22 +80,8 @@ std::string_view TrimBytes(std::string_view s) {
   return s;
 }
 
-// A whole decimal integer (optional sign, blanks around allowed), like Trim + TryStrToInt.
-std::optional<int32_t> ParseInt(std::string_view text) {
-  text = TrimBytes(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  int64_t value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(value);
-}
+// A whole decimal integer (optional sign), blanks around allowed.
+std::optional<int32_t> ParseInt(std::string_view text) { return TryStrToInt(TrimBytes(text)); }
 
 // A real number with "." as decimal separator, never the process locale. Blanks around
 // and a leading "+" are allowed; infinities and NaN are not numbers here.
@@ -260,16 +246,6 @@ const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
   return WideOf(TrimBytes(utf8), buffer);
 }
 
-bool SameAsciiText(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char ca = *a, cb = *b;
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<char>(cb + 32);
-    if (ca != cb) return false;
-  }
-  return *a == *b;
-}
-
 // Comma-separated items, blanks around each trimmed.
 template <typename Fn>
 void ForEachListItem(const char* list, Fn&& fn) {
@@ -407,8 +383,8 @@ bool ReadRegistry(pugi::xml_node section, TDefinitionData& data, TAttributeNames
     if (names.RepeatsInEntry(node)) return false;
     if (node.type() != pugi::node_element) continue;
     TRegValueType type = rvtNone;
-    if (SameAsciiText(node.name(), "Key")) type = rvtKey;
-    else if (SameAsciiText(node.name(), "Value")) type = rvtValue;
+    if (SameTextAscii(node.name(), "Key")) type = rvtKey;
+    else if (SameTextAscii(node.name(), "Value")) type = rvtValue;
     else continue;
     const pugi::xml_attribute rootAttr = node.attribute("Root");
     RegRoot root = RegRoot::None;

@@ -1,6 +1,6 @@
 #include "platform/registry_roots.h"
 
-
+#include "core/reg_root.h"
 #include "core/text.h"
 #include "platform/registry_read.h"
 
@@ -8,42 +8,45 @@ namespace nalo {
 
 namespace {
 
-struct RootName {
-  HKEY root;
-  const wchar_t* shortName;
-  const wchar_t* longName;
+struct RootHandle {
+  RegRoot root;
+  HKEY handle;
 };
 
-const RootName kRoots[] = {
-    {HKEY_CLASSES_ROOT, L"HKCR", L"HKEY_CLASSES_ROOT"},
-    {HKEY_CURRENT_USER, L"HKCU", L"HKEY_CURRENT_USER"},
-    {HKEY_LOCAL_MACHINE, L"HKLM", L"HKEY_LOCAL_MACHINE"},
-    {HKEY_USERS, L"HKUS", L"HKEY_USERS"},
-    {HKEY_PERFORMANCE_DATA, L"HKPD", L"HKEY_PERFORMANCE_DATA"},
-    {HKEY_CURRENT_CONFIG, L"HKCC", L"HKEY_CURRENT_CONFIG"},
-    {HKEY_DYN_DATA, L"HKDD", L"HKEY_DYN_DATA"},
+const RootHandle kRootHandles[] = {
+    {RegRoot::ClassesRoot, HKEY_CLASSES_ROOT},         {RegRoot::CurrentUser, HKEY_CURRENT_USER},
+    {RegRoot::LocalMachine, HKEY_LOCAL_MACHINE},       {RegRoot::Users, HKEY_USERS},
+    {RegRoot::PerformanceData, HKEY_PERFORMANCE_DATA}, {RegRoot::CurrentConfig, HKEY_CURRENT_CONFIG},
+    {RegRoot::DynData, HKEY_DYN_DATA},
 };
+
+RegRoot HkeyToRegRoot(HKEY handle) {
+  for (const RootHandle& r : kRootHandles) {
+    if (r.handle == handle) return r.root;
+  }
+  return RegRoot::None;
+}
 
 constexpr std::wstring_view kSoftware = L"Software\\";
 
 }  // namespace
 
-bool StrToRootKey(const std::wstring& text, HKEY& root) {
-  for (const RootName& r : kRoots) {
-    if (SameText(text, r.shortName)) {
-      root = r.root;
-      return true;
-    }
+HKEY RegRootToHkey(RegRoot root) {
+  for (const RootHandle& r : kRootHandles) {
+    if (r.root == root) return r.handle;
   }
-  root = nullptr;
-  return false;
+  return nullptr;
+}
+
+bool StrToRootKey(const std::wstring& text, HKEY& root) {
+  RegRoot parsed = RegRoot::None;
+  root = ParseRegRoot(text, parsed) ? RegRootToHkey(parsed) : nullptr;
+  return root != nullptr;
 }
 
 std::wstring RootKeyToStr(HKEY root, bool longName) {
-  for (const RootName& r : kRoots) {
-    if (r.root == root) return longName ? r.longName : r.shortName;
-  }
-  return {};
+  const RegRoot parsed = HkeyToRegRoot(root);
+  return longName ? RegRootLongName(parsed) : RegRootShortName(parsed);
 }
 
 std::wstring Wow64RegistryPath(HKEY root, const std::wstring& path, REGSAM access) {

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "core/reg_root.h"
+
 namespace nalo {
+
+// The root key handle; nullptr for RegRoot::None.
+HKEY RegRootToHkey(RegRoot root);
 
 // "HKCR", "HKCU", "HKLM", "HKUS", "HKCC", "HKDD", "HKPD" in any case (long names are not
 // accepted): true and the root; otherwise false and root = nullptr.

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "analysis/analysis_schema.h"
 #include "core/display_text.h"
 #include "core/file_bytes.h"
 #include "core/text.h"
@@ -14,7 +15,7 @@ namespace nalo {
 
 namespace {
 
-constexpr char kRootName[] = "NaloSysAnalyse";
+namespace xml = analysis_xml;
 
 std::wstring Wide(const char* utf8) { return Utf8ToWide(utf8 ? utf8 : ""); }
 
@@ -34,13 +35,13 @@ bool IsElement(pugi::xml_node node, const char* name) {
 
 void ReadFileFacts(pugi::xml_node node, TFileFactsPart& facts) {
   std::wstring text;
-  if (AttributeText(node, "Version", text)) {
+  if (AttributeText(node, xml::kVersion, text)) {
     TVersion version;
     StrToVersion(text, version, -1);  // "---" and partial texts give -1 components
     facts.SetVersion(version);
   }
-  if (AttributeText(node, "Date", text)) facts.SetDate(text);
-  if (AttributeText(node, "Size", text)) {
+  if (AttributeText(node, xml::kDate, text)) facts.SetDate(text);
+  if (AttributeText(node, xml::kSize, text)) {
     const auto size = TryStrToInt64(text);
     facts.SetSize(size && *size > 0 ? static_cast<uint64_t>(*size) : 0);
   }
@@ -48,15 +49,15 @@ void ReadFileFacts(pugi::xml_node node, TFileFactsPart& facts) {
 
 void ReadFiles(pugi::xml_node section, TSummary& summary) {
   for (pugi::xml_node node : section.children()) {
-    if (!IsElement(node, "File")) continue;
+    if (!IsElement(node, xml::kFile)) continue;
     auto* file = static_cast<TFileSummary*>(summary.Add(sumFile));
     ReadFileFacts(node, *file);
     std::wstring text;
-    if (AttributeText(node, "ProductName", text)) file->SetProductName(text);
-    if (AttributeText(node, "Description", text)) file->SetDescription(text);
-    if (AttributeText(node, "Company", text)) file->SetCompany(text);
-    if (AttributeText(node, "Platform", text)) file->SetTargetPlatform(text);
-    if (AttributeText(node, "Hash", text)) file->SetHashValue(text);
+    if (AttributeText(node, xml::kProductName, text)) file->SetProductName(text);
+    if (AttributeText(node, xml::kDescription, text)) file->SetDescription(text);
+    if (AttributeText(node, xml::kCompany, text)) file->SetCompany(text);
+    if (AttributeText(node, xml::kPlatform, text)) file->SetTargetPlatform(text);
+    if (AttributeText(node, xml::kHash, text)) file->SetHashValue(text);
     const std::wstring fullName = NodeText(node);
     const size_t slash = fullName.rfind(L'\\');
     if (slash == std::wstring::npos) {
@@ -70,18 +71,18 @@ void ReadFiles(pugi::xml_node section, TSummary& summary) {
 
 void ReadDrivers(pugi::xml_node section, TSummary& summary) {
   for (pugi::xml_node node : section.children()) {
-    if (!IsElement(node, "Driver")) continue;
+    if (!IsElement(node, xml::kDriver)) continue;
     auto* driver = static_cast<TDriverSummary*>(summary.Add(sumDriver));
     std::wstring text;
-    if (AttributeText(node, "Device", text)) driver->SetName(text);
-    if (AttributeText(node, "InfFile", text)) driver->SetInfName(text);
+    if (AttributeText(node, xml::kDevice, text)) driver->SetName(text);
+    if (AttributeText(node, xml::kInfFile, text)) driver->SetInfName(text);
     bool fileSeen = false;
     for (pugi::xml_node child : node.children()) {
-      if (IsElement(child, "File") && !fileSeen) {
+      if (IsElement(child, xml::kFile) && !fileSeen) {
         fileSeen = true;
         ReadFileFacts(child, *driver);
         driver->SetSysName(NodeText(child));
-      } else if (IsElement(child, "OEM")) {
+      } else if (IsElement(child, xml::kOem)) {
         driver->OemFiles().push_back(NodeText(child));
       }
     }
@@ -90,25 +91,25 @@ void ReadDrivers(pugi::xml_node section, TSummary& summary) {
 
 void ReadProducts(pugi::xml_node section, TSummary& summary) {
   for (pugi::xml_node node : section.children()) {
-    if (!IsElement(node, "Product")) continue;
+    if (!IsElement(node, xml::kProduct)) continue;
     auto* product = static_cast<TProductSummary*>(summary.Add(sumProduct));
     std::wstring text;
     TVersion version;
-    if (AttributeText(node, "Name", text)) product->SetName(text);
-    if (AttributeText(node, "ProductVersion", text)) {
+    if (AttributeText(node, xml::kName, text)) product->SetName(text);
+    if (AttributeText(node, xml::kProductVersion, text)) {
       StrToVersion(text, version, -1);
       product->SetProductVersion(version);
     }
-    if (AttributeText(node, "AppVersion", text)) {
+    if (AttributeText(node, xml::kAppVersion, text)) {
       StrToVersion(text, version, -1);
       product->SetAppVersion(version);
       product->SetMainAppDefined(true);
     }
-    if (AttributeText(node, "InstallDate", text)) product->SetDate(text);
-    if (AttributeText(node, "InstallLanguage", text)) product->SetLanguage(text);
-    if (AttributeText(node, "Location", text)) product->SetPath(text);
+    if (AttributeText(node, xml::kInstallDate, text)) product->SetDate(text);
+    if (AttributeText(node, xml::kInstallLanguage, text)) product->SetLanguage(text);
+    if (AttributeText(node, xml::kLocation, text)) product->SetPath(text);
     for (pugi::xml_node child : node.children()) {
-      if (!IsElement(child, "File")) continue;
+      if (!IsElement(child, xml::kFile)) continue;
       TProductFileSummary* file = product->Files().Add(NodeText(child));
       if (file) ReadFileFacts(child, *file);
     }
@@ -121,13 +122,13 @@ void ReadRegistry(pugi::xml_node section, TSummary& summary) {
     auto* registry = static_cast<TRegistrySummary*>(summary.Add(sumRegistry));
     registry->SetName(Wide(rootNode.name()));
     for (pugi::xml_node keyNode : rootNode.children()) {
-      if (!IsElement(keyNode, "Key")) continue;
+      if (!IsElement(keyNode, xml::kKey)) continue;
       std::wstring keyName;
-      AttributeText(keyNode, "SubKey", keyName);
+      AttributeText(keyNode, xml::kSubKey, keyName);
       TRegistryKeySummary* key = registry->Add(keyName);
       if (!key) continue;
       for (pugi::xml_node valueNode : keyNode.children()) {
-        if (IsElement(valueNode, "Value")) key->Values().push_back(NodeText(valueNode));
+        if (IsElement(valueNode, xml::kValue)) key->Values().push_back(NodeText(valueNode));
       }
     }
   }
@@ -143,7 +144,7 @@ void ReadSystem(pugi::xml_node section, TSummary& summary) {
     bool anyRecord = false;
     for (pugi::xml_node child : classNode.children()) {
       if (child.type() != pugi::node_element) continue;
-      if (IsElement(child, "Value")) {
+      if (IsElement(child, xml::kValue)) {
         if (!classRecord) {
           classRecord = static_cast<TSystemSummary*>(summary.Add(sumSystem));
           classRecord->SetName(className);
@@ -157,7 +158,7 @@ void ReadSystem(pugi::xml_node section, TSummary& summary) {
       record->SetSubName(Wide(child.name()));
       anyRecord = true;
       for (pugi::xml_node valueNode : child.children()) {
-        if (IsElement(valueNode, "Value")) record->Infos().push_back(NodeText(valueNode));
+        if (IsElement(valueNode, xml::kValue)) record->Infos().push_back(NodeText(valueNode));
       }
     }
     if (!anyRecord) static_cast<TSystemSummary*>(summary.Add(sumSystem))->SetName(className);
@@ -199,11 +200,11 @@ bool FindChecksumValue(std::string_view bytes, TAttributeSpan& span, std::wstrin
     error = L"not an XML document: no root element";
     return false;
   }
-  if (std::string_view(root.name()) != kRootName) {
-    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(kRootName);
+  if (std::string_view(root.name()) != xml::kRoot) {
+    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(xml::kRoot);
     return false;
   }
-  const pugi::xml_attribute checksum = root.attribute("Checksum");
+  const pugi::xml_attribute checksum = root.attribute(xml::kChecksum);
   const char* value = checksum.value();
   if (!checksum || value <= buffer.data() || value >= buffer.data() + bytes.size()) {
     error = L"the root start tag has no Checksum attribute";
@@ -275,13 +276,13 @@ bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std
     error = L"not an XML document: no root element";
     return false;
   }
-  if (std::string_view(root.name()) != kRootName) {
-    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(kRootName);
+  if (std::string_view(root.name()) != xml::kRoot) {
+    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(xml::kRoot);
     return false;
   }
 
-  AttributeText(root, "FormatVersion", content.formatVersion);
-  AttributeText(root, "Checksum", content.checksum);
+  AttributeText(root, xml::kFormatVersion, content.formatVersion);
+  AttributeText(root, xml::kChecksum, content.checksum);
   bool programSeen = false;
   bool definitionSeen = false;
   bool settingsSeen = false;
@@ -295,29 +296,29 @@ bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std
     }
     if (node.type() != pugi::node_element) continue;
     const std::string_view name = node.name();
-    if (name == "ProgramVersion" && !programSeen) {
+    if (name == xml::kProgramVersion && !programSeen) {
       programSeen = true;
       content.programVersion = NodeText(node);
-    } else if (name == "DefinitionVersion" && !definitionSeen) {
+    } else if (name == xml::kDefinitionVersion && !definitionSeen) {
       definitionSeen = true;
       content.definitionVersion = NodeText(node);
-    } else if (name == "Settings" && !settingsSeen) {
+    } else if (name == xml::kSettings && !settingsSeen) {
       settingsSeen = true;
       for (pugi::xml_attribute a : node.attributes()) content.settings.emplace_back(Wide(a.name()), Wide(a.value()));
-    } else if (name == "Files") {
-      content.sections.push_back(L"Files");
+    } else if (name == xml::kFiles) {
+      content.sections.push_back(Wide(xml::kFiles));
       ReadFiles(node, content.summary);
-    } else if (name == "Drivers") {
-      content.sections.push_back(L"Drivers");
+    } else if (name == xml::kDrivers) {
+      content.sections.push_back(Wide(xml::kDrivers));
       ReadDrivers(node, content.summary);
-    } else if (name == "Products") {
-      content.sections.push_back(L"Products");
+    } else if (name == xml::kProducts) {
+      content.sections.push_back(Wide(xml::kProducts));
       ReadProducts(node, content.summary);
-    } else if (name == "Registry") {
-      content.sections.push_back(L"Registry");
+    } else if (name == xml::kRegistry) {
+      content.sections.push_back(Wide(xml::kRegistry));
       ReadRegistry(node, content.summary);
-    } else if (name == "System") {
-      content.sections.push_back(L"System");
+    } else if (name == xml::kSystem) {
+      content.sections.push_back(Wide(xml::kSystem));
       ReadSystem(node, content.summary);
     }
   }

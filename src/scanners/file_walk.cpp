@@ -10,16 +10,6 @@ constexpr wchar_t kAllEntries[] = L"*.*";
 
 bool Continues(const TWalkContext& ctx) { return ctx.continueFlag.load(std::memory_order_relaxed); }
 
-wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool SameAscii(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 bool Enterable(const TFolderEntry& e) { return e.isFolder && !e.isReparseFolder; }
 
 // Walk below folder (which exists and ends with a delimiter).
@@ -94,7 +84,7 @@ bool FindBelow(const TWalkContext& ctx, const std::wstring& root, std::wstring_v
 
 bool IsDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
 
-bool IsRecycleBinName(std::wstring_view name) { return SameAscii(name, L"$Recycle.Bin"); }
+bool IsRecycleBinName(std::wstring_view name) { return SameTextAscii(name, L"$Recycle.Bin"); }
 
 std::wstring_view FileExtension(std::wstring_view name) {
   const size_t dot = name.find_last_of(L".\\/:");
@@ -103,9 +93,9 @@ std::wstring_view FileExtension(std::wstring_view name) {
 }
 
 bool MatchesSearchEntry(std::wstring_view name, std::wstring_view entry, TFileScanType type) {
-  if (type == fstFiles) return SameAscii(name, entry);
+  if (type == fstFiles) return SameTextAscii(name, entry);
   const std::wstring_view ext = FileExtension(name);
-  return !ext.empty() && SameAscii(ext, entry);
+  return !ext.empty() && SameTextAscii(ext, entry);
 }
 
 bool MatchesSearchFiles(std::wstring_view name, const std::vector<std::wstring>& searchFiles, TFileScanType type) {
@@ -167,7 +157,7 @@ bool ScanDirectoriesForExtensions(const TWalkContext& ctx, const std::wstring& r
               if (ext.empty()) return;
               // Each equal element counts: a list naming an extension twice yields the file twice.
               for (const std::wstring& e : extensions) {
-                if (SameAscii(ext, e)) out.push_back(folder + std::wstring(name));
+                if (SameTextAscii(ext, e)) out.push_back(folder + std::wstring(name));
               }
             });
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "definitions/reg_root_win.h"
+#include "platform/registry_roots.h"
 #include "platform/registry_roots.h"
 #include "scanners/reg_source_win.h"
 

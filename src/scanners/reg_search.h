@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "definitions/reg_root.h"
+#include "core/reg_root.h"
 #include "core/list_object.h"
 
 namespace nalo {

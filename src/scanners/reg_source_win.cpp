@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "definitions/reg_root_win.h"
+#include "platform/registry_roots.h"
 #include "platform/unique_resource.h"
 #include "platform_logic/registry_data.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "definitions/reg_root.h"
+#include "core/reg_root.h"
 
 namespace nalo {
 

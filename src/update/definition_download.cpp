@@ -80,17 +80,6 @@ std::wstring FormatUpdateText(std::wstring_view format, std::wstring_view arg) {
   return out;
 }
 
-bool GetDomAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring& value) {
-  if (!node) return false;
-  for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
-    if (SameText(Utf8ToWide(attr.name()), name)) {
-      value = Utf8ToWide(attr.value());
-      return true;
-    }
-  }
-  return false;
-}
-
 bool DownloadDefinition(const std::wstring& target, const TVersion& current, bool testServer, std::wstring& message,
                         const TDefinitionFetch& fetch, const TUpdateCommitGate& mayWrite) {
   message.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/xml_read.h"  // GetDomAttributeText
 #include "definitions/definition_data.h"
 #include "definitions/definition_file.h"
 #include "versions/version.h"
@@ -41,10 +42,6 @@ inline constexpr wchar_t kUpdateNoServer[] = L"No update server is configured.";
 
 // Replaces the first "%s" of format by arg.
 std::wstring FormatUpdateText(std::wstring_view format, std::wstring_view arg);
-
-// The first attribute of node whose name equals name regardless of case, as text. False
-// when node is none or has no such attribute (value untouched).
-[[nodiscard]] bool GetDomAttributeText(pugi::xml_node node, std::wstring_view name, std::wstring& value);
 
 // Fetches the server's Data.xml and, when it is well-formed XML with a NaloZerArez element
 // of FormatVersion 1 whose FileVersion is newer than current, saves it as received over

@@ -6,8 +6,9 @@
 #include <memory>
 #include <set>
 
-#include "core/text.h"
 #include "analysis/range_text.h"
+#include "core/file_path.h"
+#include "core/text.h"
 
 namespace nalo {
 namespace {
@@ -320,9 +321,9 @@ TEST(FolderPartTest, Paths) {
   EXPECT_EQ(ExtractFolderPart(L"C:\\a\\b.xml"), L"C:\\a\\");
   EXPECT_EQ(ExtractFolderPart(L"C:b.xml"), L"C:");
   EXPECT_EQ(ExtractFolderPart(L"b.xml"), L"");
-  EXPECT_EQ(WithTrailingDelimiter(L"C:\\a"), L"C:\\a\\");
-  EXPECT_EQ(WithTrailingDelimiter(L"C:\\a\\"), L"C:\\a\\");
-  EXPECT_EQ(WithTrailingDelimiter(L""), L"");
+  EXPECT_EQ(WithTrailingDelimiter(L"C:\\a", L'\\'), L"C:\\a\\");
+  EXPECT_EQ(WithTrailingDelimiter(L"C:\\a\\", L'\\'), L"C:\\a\\");
+  EXPECT_EQ(WithTrailingDelimiter(L"", L'\\'), L"");
 }
 
 // ---- The settings element

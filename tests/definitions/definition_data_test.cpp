@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "definitions/definition_data.h"
 #include "definitions/guid_text.h"
-#include "definitions/reg_root.h"
+#include "core/reg_root.h"
 
 namespace nalo {
 namespace {

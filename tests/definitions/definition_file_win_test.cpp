@@ -9,7 +9,7 @@
 #include "definition_test_util.h"
 #include "definitions/definition_file_win.h"
 #include "definitions/file_date_win.h"
-#include "definitions/reg_root_win.h"
+#include "platform/registry_roots.h"
 #include "platform/unique_resource.h"
 
 namespace nalo {

@@ -1,6 +1,6 @@
 #pragma once
-// Registry roots as the definition file names them ("HKLM", ...), kept portable; the
-// Windows side turns them into root key handles (reg_root_win.h).
+// Registry roots by name ("HKLM", "HKEY_LOCAL_MACHINE", ...), kept portable; the Windows side
+// turns them into root key handles (platform/registry_roots.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,5 +14,7 @@ enum class RegRoot : uint8_t { None, ClassesRoot, CurrentUser, LocalMachine, Use
 [[nodiscard]] bool ParseRegRoot(std::wstring_view text, RegRoot& root);
 // The short upper-case name ("HKLM"); empty for RegRoot::None.
 std::wstring RegRootShortName(RegRoot root);
+// The long name ("HKEY_LOCAL_MACHINE"); empty for RegRoot::None.
+std::wstring RegRootLongName(RegRoot root);
 
 }  // namespace nalo
