@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/file_path.h"
 #include "core/text.h"
 
 namespace nalo {
@@ -32,9 +33,7 @@ std::string JcanFormat(const char* format, ...) {
 }
 
 std::wstring JcanLog::FilePath(const std::wstring& directory) {
-  std::wstring path = directory;
-  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-  return path + L"JcanDrv.log";
+  return JoinPath(directory, L"JcanDrv.log", L'\\');
 }
 
 void JcanLog::Line(JcanSystem& system, const char* deviceName, const std::string& text) {

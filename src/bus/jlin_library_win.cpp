@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus/jlin_api_helper.h"
+#include "core/file_path.h"
 #include "platform/system_library.h"
 #include "platform/unique_resource.h"
 
@@ -60,9 +61,7 @@ std::wstring SystemFolder() {
   wchar_t path[MAX_PATH];
   const UINT n = ::GetSystemDirectoryW(path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return {};
-  std::wstring folder(path, n);
-  if (folder.back() != L'\\') folder += L'\\';
-  return folder;
+  return WithTrailingDelimiter(std::wstring_view(path, n), L'\\');
 }
 
 }  // namespace

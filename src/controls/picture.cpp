@@ -3,11 +3,16 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-#include <vector>
+#include <string>
+
+#include "core/file_bytes.h"
 
 namespace nalo {
 
 namespace {
+
+// Pictures larger than this are refused unread.
+constexpr uint64_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 
 // {cacaf262-9370-4615-a13b-9f5539da4c0a}
 constexpr CLSID kClsidWicImagingFactory = {0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
@@ -125,14 +130,8 @@ bool Picture::LoadFromMemory(const void* data, size_t sizeBytes) {
 }
 
 bool Picture::LoadFromFile(const std::wstring& path) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  UniqueFileHandle handle(file);
-  if (!handle) return false;
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handle.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 64 * 1024 * 1024) return false;
-  std::vector<BYTE> data(static_cast<size_t>(size.QuadPart));
-  DWORD read = 0;
-  if (!::ReadFile(handle.get(), data.data(), static_cast<DWORD>(data.size()), &read, nullptr) || read != data.size()) return false;
+  std::string data;
+  if (!ReadFileBytes(path, data, kMaxPictureFileBytes) || data.empty()) return false;
   return LoadFromMemory(data.data(), data.size());
 }
 

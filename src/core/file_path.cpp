@@ -14,6 +14,14 @@ std::filesystem::path FsPath(const std::wstring& fileName) {
   }
 }
 
+std::wstring FsPathText(const std::filesystem::path& path) {
+  if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
+    return path.native();
+  } else {
+    return NativeNameToWide(path.native());
+  }
+}
+
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name, wchar_t delimiter) {
   std::wstring out(folder);
   if (!out.empty() && out.back() != L'\\' && out.back() != L'/') out += delimiter;

@@ -12,8 +12,9 @@ namespace nalo {
 // '\\' on Windows, '/' elsewhere.
 inline constexpr wchar_t kPathDelimiter = static_cast<wchar_t>(std::filesystem::path::preferred_separator);
 
-// The name as std::filesystem takes it.
+// The name as std::filesystem takes it, and back.
 std::filesystem::path FsPath(const std::wstring& fileName);
+std::wstring FsPathText(const std::filesystem::path& path);
 
 // folder, then delimiter unless folder is empty or already ends with '\\' or '/', then name.
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name, wchar_t delimiter = kPathDelimiter);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "core/file_path.h"
 #include "platform/registry_read.h"
 #include "platform_logic/analysis_file_name.h"
 
@@ -10,10 +11,7 @@ namespace nalo {
 
 namespace {
 
-std::wstring WithSeparator(std::wstring path) {
-  if (!path.empty() && path.back() != L'\\') path += L'\\';
-  return path;
-}
+std::wstring WithBackslash(std::wstring_view path) { return WithTrailingDelimiter(path, L'\\'); }
 
 std::wstring WithoutSeparator(std::wstring path) {
   // A drive root keeps its separator ("C:\"), as the shell gives it.
@@ -69,10 +67,10 @@ std::wstring Environment::GetFolderPath(TSpecialFolder folder) {
   return WithoutSeparator(std::move(path));
 }
 
-std::wstring GetSystemDir() { return WithSeparator(SystemDirectoryRaw()); }
+std::wstring GetSystemDir() { return WithBackslash(SystemDirectoryRaw()); }
 
 std::wstring GetWindowsDir() {
-  return WithSeparator(PathFromCall([](wchar_t* b, UINT size) { return ::GetWindowsDirectoryW(b, size); }));
+  return WithBackslash(PathFromCall([](wchar_t* b, UINT size) { return ::GetWindowsDirectoryW(b, size); }));
 }
 
 std::wstring GetInfDir() {
@@ -90,7 +88,7 @@ bool IsWindowsDrive(wchar_t letter) {
   return !windows.empty() && windows[0] == letter;
 }
 
-std::wstring GetDocumentsDir() { return WithSeparator(Environment::GetFolderPath(sfDocuments)); }
+std::wstring GetDocumentsDir() { return WithBackslash(Environment::GetFolderPath(sfDocuments)); }
 
 bool GetFixedDriveTexts(std::vector<std::wstring>& list) {
   const DWORD mask = ::GetLogicalDrives();

@@ -1,3 +1,4 @@
+#include "core/file_path.h"
 #include "platform/system_library.h"
 
 #include <string>
@@ -32,9 +33,7 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
   wchar_t dir[MAX_PATH];
   const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return nullptr;
-  std::wstring path(dir, n);
-  if (path.back() != L'\\') path += L'\\';
-  path += name;
+  const std::wstring path = JoinPath(std::wstring_view(dir, n), name, L'\\');
   return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 

@@ -1,3 +1,4 @@
+#include "core/file_path.h"
 #include "platform_logic/analysis_file_name.h"
 
 #include <cwchar>
@@ -6,8 +7,7 @@ namespace nalo {
 
 std::wstring FormatAnalysisFileName(const std::wstring& folder, const LocalDateTime& t) {
   if (folder.empty()) return {};
-  std::wstring name = folder;
-  if (name.back() != L'\\' && name.back() != L'/') name += L'\\';
+  std::wstring name = WithTrailingDelimiter(folder, L'\\');
   wchar_t stamp[96];
   // Out-of-range fields still print (wider); the buffer holds six full int values.
   std::swprintf(stamp, sizeof(stamp) / sizeof(stamp[0]), L"%04d-%02d-%02d %02d-%02d-%02d", t.year, t.month,

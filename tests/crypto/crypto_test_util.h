@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/file_path.h"
 #include "core/text.h"
 
 namespace nalo::test {
@@ -73,13 +74,7 @@ class ScratchFolder {
     return WideName(name);
   }
 
-  std::wstring WideName(const std::string& name) const {
-#ifdef _WIN32
-    return PathOf(name).wstring();
-#else
-    return Utf8ToWide(PathOf(name).string());
-#endif
-  }
+  std::wstring WideName(const std::string& name) const { return FsPathText(PathOf(name)); }
 
  private:
   std::filesystem::path PathOf(const std::string& utf8Name) const {

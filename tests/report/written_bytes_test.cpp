@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_bytes.h"
+#include "core/file_path.h"
 #include "core/text.h"
 #include "analysis/file_manager.h"
 #include "crypto/digest.h"
@@ -69,11 +70,7 @@ TEST(WrittenBytesTest, SavedChecksumIsTheDefinedOne) {
   for (const std::wstring& key : keys) {
     TSummary summary;
     test::FillSampleSummary(summary, 2, 1);
-#ifdef _WIN32
-    const std::wstring target = (folder / "analysis.xml").wstring();
-#else
-    const std::wstring target = Utf8ToWide((folder / "analysis.xml").string());
-#endif
+    const std::wstring target = FsPathText(folder / "analysis.xml");
     ASSERT_TRUE(writer.Write(target, summary, kAllSearchFeatures, 1.4, WideToUtf8(kDefaultAdvancedDataKey), key));
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(target, bytes));
