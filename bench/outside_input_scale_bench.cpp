@@ -114,6 +114,13 @@ void ShowAndDiff(const std::string& xml) {
   (void)sink;
 }
 
+// The reader alone: its own peak against the file's size.
+void ReadOnly(const std::string& xml) {
+  TAnalysisFileContent content;
+  std::wstring error;
+  if (!ReadAnalysisFile(xml, content, error)) std::abort();
+}
+
 void LoadDefinition(const std::string& xml) {
   TDefinitionData data;
   std::wstring message;
@@ -138,6 +145,18 @@ std::vector<ScaleCase> Cases() {
        [](int n, std::function<void()>& work) {
          auto xml = std::make_shared<std::string>(FilesFile(n));
          work = [xml] { ShowAndDiff(*xml); };
+         return xml->size();
+       }},
+      {"analysis file: registry keys under one root (read only)", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(RegistryKeysFile(n));
+         work = [xml] { ReadOnly(*xml); };
+         return xml->size();
+       }},
+      {"analysis file: file records (read only)", 1000,
+       [](int n, std::function<void()>& work) {
+         auto xml = std::make_shared<std::string>(FilesFile(n));
+         work = [xml] { ReadOnly(*xml); };
          return xml->size();
        }},
       {"definition: platform entries", 1000,
@@ -184,6 +203,14 @@ std::vector<ScaleCase> Cases() {
   };
 }
 
+// CPU time of this process (user and system): steadier than the wall clock on a shared machine.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 double PeakMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -196,8 +223,8 @@ int main(int argc, char** argv) {
   std::vector<int> factors;
   for (int i = 1; i < argc; ++i) factors.push_back(std::atoi(argv[i]));
   if (factors.empty()) factors = {1, 10, 100};
-  std::printf("%-72s %9s %10s %10s %12s %12s\n", "reader and input", "records", "input MiB", "time ms",
-              "peak MiB", "peak growth");
+  std::printf("%-72s %9s %10s %10s %10s %12s %12s\n", "reader and input", "records", "input MiB", "time ms",
+              "cpu ms", "peak MiB", "peak growth");
   for (const ScaleCase& c : Cases()) {
     for (int factor : factors) {
       std::fflush(stdout);
@@ -207,12 +234,14 @@ int main(int argc, char** argv) {
         std::function<void()> work;
         const size_t inputBytes = c.prepare(count, work);
         const double before = PeakMiB();
+        const double cpuBefore = CpuMs();
         const auto start = Clock::now();
         work();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double cpu = CpuMs() - cpuBefore;
         const double after = PeakMiB();
         // The growth of the peak while the reader ran, against the input: the memory multiple.
-        std::printf("%-72s %9d %10.2f %10.1f %12.1f %11.1fx\n", c.name, count, inputBytes / 1048576.0, ms, after,
+        std::printf("%-72s %9d %10.2f %10.1f %10.1f %12.1f %11.1fx\n", c.name, count, inputBytes / 1048576.0, ms, cpu, after,
                     (after - before) / (inputBytes / 1048576.0));
         std::fflush(stdout);
         _exit(0);
