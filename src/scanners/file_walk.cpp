@@ -90,6 +90,28 @@ bool FindBelow(const TWalkContext& ctx, const std::wstring& root, std::wstring_v
   return found;
 }
 
+// FindBelow's order for every name at once; missing counts the names still without a match.
+void FindAllBelow(const TWalkContext& ctx, const std::wstring& root, const std::vector<std::wstring>& names,
+                  std::vector<std::wstring>& paths, size_t& missing) {
+  std::wstring sub;
+  ctx.source.Enumerate(root, kAllEntries, [&](const TFolderEntry& e) {
+    if (!Continues(ctx)) return false;
+    if (IsDotEntry(e.name)) return true;
+    if (Enterable(e)) {
+      sub.assign(root).append(e.name).push_back(L'\\');
+      FindAllBelow(ctx, sub, names, paths, missing);
+      if (missing == 0 || !Continues(ctx)) return false;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (paths[i].empty() && !names[i].empty() && MatchesSearchEntry(e.name, names[i], ctx.type)) {
+        paths[i].assign(root).append(e.name);
+        --missing;
+      }
+    }
+    return missing > 0;
+  });
+}
+
 }  // namespace
 
 bool IsDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
@@ -181,6 +203,19 @@ bool FindFileIn(const TWalkContext& ctx, const std::wstring& root, std::wstring_
   if (!FindBelow(ctx, folder, fileName, found)) return false;
   path = std::move(found);
   return true;
+}
+
+bool FindFilesIn(const TWalkContext& ctx, const std::wstring& root, const std::vector<std::wstring>& fileNames,
+                 std::vector<std::wstring>& paths) {
+  paths.assign(fileNames.size(), std::wstring());
+  size_t missing = 0;
+  for (const std::wstring& name : fileNames) missing += name.empty() ? 0 : 1;
+  if (missing == 0 || !Continues(ctx)) return false;
+  const std::wstring folder = IncludeTrailingDelimiter(root);
+  if (!ctx.source.FolderExists(folder)) return false;
+  const size_t wanted = missing;
+  FindAllBelow(ctx, folder, fileNames, paths, missing);
+  return missing < wanted;
 }
 
 bool ListFolderIn(const TWalkContext& ctx, const std::wstring& folder, std::wstring_view pattern, bool withPath,
