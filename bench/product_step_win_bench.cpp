@@ -26,6 +26,7 @@
 #include "bench_win.h"
 #include "platform/environment.h"
 #include "platform/msi_helper.h"
+#include "platform/os_info.h"
 #include "platform/system_library.h"
 #include "platform/unique_resource.h"
 #include "scanners/product_search.h"
@@ -98,8 +99,8 @@ void Define(TDefinitionData& definition) {
 }
 
 // (a)
-double RunStep(TDefinitionData& definition, int& found, int& files) {
-  found = files = 0;
+double RunStep(TDefinitionData& definition, int& found) {
+  found = 0;
   TAnalyse analyse(&definition);
   analyse.Settings().KeepStoredValues();
   TSearchFeatures products;
@@ -107,20 +108,7 @@ double RunStep(TDefinitionData& definition, int& found, int& files) {
   analyse.Settings().SetFeatures(products);
   analyse.SetProductStepSetup([](TProductScanner& scanner) { scanner.SetProductPause({}); });
   analyse.OnProcess = [&](TProcessType type, const std::wstring&, const std::wstring&) { found += type == ptProductFound; };
-  double end = 0;
-  analyse.OnFinished = [&](bool) {
-    end = Now();
-    ::PostQuitMessage(0);
-  };
-  const double t0 = Now();
-  if (analyse.Start()) {
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-  }
-  for (int i = 0; i < analyse.Summary().GetCountOf(sumProduct); ++i) {
-    files += analyse.Summary().GetProductItem(i)->AppDefined() ? 1 : 0;
-  }
-  return end - t0;
+  return bench::RunHeadless(analyse);
 }
 
 // (b) and (d)
@@ -215,13 +203,13 @@ int wmain(int argc, wchar_t** argv) {
   }
   TDefinitionData definition;
   Define(definition);
-  int found = 0, apps = 0, confirmedPinned = 0, confirmedBare = 0, confirmedLoose = 0;
+  int found = 0, confirmedPinned = 0, confirmedBare = 0, confirmedLoose = 0;
   RunBare(confirmedBare);  // warm the caches for all
   constexpr int kRounds = 5;
   double step = 1e9, pinned = 1e9, bare = 1e9;
   for (int r = 0; r < kRounds; ++r) {
     // Rounds alternate; the best of each counts (the machine is shared).
-    step = std::min(step, RunStep(definition, found, apps));
+    step = std::min(step, RunStep(definition, found));
     pinned = std::min(pinned, RunLookups(true, confirmedPinned));
     bare = std::min(bare, RunBare(confirmedBare));
   }
@@ -230,8 +218,7 @@ int wmain(int argc, wchar_t** argv) {
   const int queries = 4 * (kCount + 1) / 2;
   std::printf("%d products (%d by upgrade code, %d by uninstall key), pause 150 ms per product excluded; best of %d\n",
               kCount, (kCount + 1) / 2, kCount / 2, kRounds);
-  std::printf("(a) product step, headless owner:            %8.3f s  (%d found, %d main applications read)\n", step,
-              found, apps);
+  std::printf("(a) product step, headless owner:            %8.3f s  (%d found)\n", step, found);
   std::printf("(b) look-ups, Msi.dll pinned for the step:    %8.3f s  (%d confirmed)  -> %.2fx bare\n", pinned,
               confirmedPinned, pinned / bare);
   std::printf("(c) the same calls bare:                      %8.3f s  (%d confirmed)\n", bare, confirmedBare);

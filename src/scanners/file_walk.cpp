@@ -66,31 +66,8 @@ bool ScanBelow(const TWalkContext& ctx, const std::wstring& root, std::vector<st
   return !files.empty();
 }
 
-bool FindBelow(const TWalkContext& ctx, const std::wstring& root, std::wstring_view fileName, std::wstring& path) {
-  bool found = false;
-  std::wstring sub;
-  ctx.source.Enumerate(root, kAllEntries, [&](const TFolderEntry& e) {
-    if (!Continues(ctx)) return false;
-    if (IsDotEntry(e.name)) return true;
-    if (Enterable(e)) {
-      sub.assign(root).append(e.name).push_back(L'\\');
-      if (FindBelow(ctx, sub, fileName, path)) {
-        found = true;
-        return false;
-      }
-      if (!Continues(ctx)) return false;
-    }
-    if (MatchesSearchEntry(e.name, fileName, ctx.type)) {
-      path.assign(root).append(e.name);
-      found = true;
-      return false;
-    }
-    return true;
-  });
-  return found;
-}
-
-// FindBelow's order for every name at once; missing counts the names still without a match.
+// Depth first, a folder's subtree before the folder itself: the first entry matching each name
+// (folders too). missing counts the names still without a match; the walk ends when it is 0.
 void FindAllBelow(const TWalkContext& ctx, const std::wstring& root, const std::vector<std::wstring>& names,
                   std::vector<std::wstring>& paths, size_t& missing) {
   std::wstring sub;
@@ -196,12 +173,9 @@ bool ScanDirectoriesForExtensions(const TWalkContext& ctx, const std::wstring& r
 
 bool FindFileIn(const TWalkContext& ctx, const std::wstring& root, std::wstring_view fileName, std::wstring& path) {
   path.clear();
-  if (fileName.empty() || !Continues(ctx)) return false;
-  const std::wstring folder = IncludeTrailingDelimiter(root);
-  if (!ctx.source.FolderExists(folder)) return false;
-  std::wstring found;
-  if (!FindBelow(ctx, folder, fileName, found)) return false;
-  path = std::move(found);
+  std::vector<std::wstring> paths;
+  if (!FindFilesIn(ctx, root, {std::wstring(fileName)}, paths)) return false;
+  path = std::move(paths.front());
   return true;
 }
 

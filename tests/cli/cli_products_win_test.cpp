@@ -91,9 +91,10 @@ TEST(CliProducts, AnalyzeShowAndDiffOfInstalledProducts) {
         << WideToUtf8(shown.out);
     EXPECT_FALSE(test::Contains(shown.out, L"Gamma")) << "a product without location is not reported";
 
-    // The upgrade: the new version in, the old one out.
-    ASSERT_TRUE(test::InstallPackage(kAlpha430));
+    // The upgrade: the old version out, the new one in. (The other order loses the upgrade
+    // code under Wine: removing a product deletes the whole upgrade-code registration.)
     ASSERT_TRUE(test::RemovePackage(kAlpha421));
+    ASSERT_TRUE(test::InstallPackage(kAlpha430));
     const ChildRun again = run(analyze + Quoted(second));
     EXPECT_TRUE(test::RemovePackage(kAlpha430));
     ASSERT_EQ(again.code, 0u) << WideToUtf8(again.out + again.err);
