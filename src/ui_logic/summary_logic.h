@@ -11,7 +11,7 @@
 
 #include "analysis/summary.h"
 #include "definitions/definition_data.h"
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/windows_generation.h"
 #include "ui_logic/geometry.h"
 #include "ui_logic/palette.h"
 #include "utils/column_compare.h"
