@@ -127,56 +127,27 @@ void LoadDefinition(const std::string& xml) {
   if (!LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", data, message, PortableFileDateServices())) std::abort();
 }
 
+// A case whose input is an XML text made by build and handed to read.
+ScaleCase XmlCase(const char* name, int baseCount, std::string (*build)(int), void (*read)(const std::string&)) {
+  return {name, baseCount, [build, read](int n, std::function<void()>& work) {
+            auto xml = std::make_shared<std::string>(build(n));
+            work = [xml, read] { read(*xml); };
+            return xml->size();
+          }};
+}
+
 std::vector<ScaleCase> Cases() {
   return {
-      {"analysis file: registry keys under one root (read, checksum, show, diff)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(RegistryKeysFile(n));
-         work = [xml] { ShowAndDiff(*xml); };
-         return xml->size();
-       }},
-      {"analysis file: attributes of one element (read, checksum, show, diff)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(SettingsAttributesFile(n));
-         work = [xml] { ShowAndDiff(*xml); };
-         return xml->size();
-       }},
-      {"analysis file: file records (read, checksum, show, diff)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(FilesFile(n));
-         work = [xml] { ShowAndDiff(*xml); };
-         return xml->size();
-       }},
-      {"analysis file: registry keys under one root (read only)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(RegistryKeysFile(n));
-         work = [xml] { ReadOnly(*xml); };
-         return xml->size();
-       }},
-      {"analysis file: file records (read only)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(FilesFile(n));
-         work = [xml] { ReadOnly(*xml); };
-         return xml->size();
-       }},
-      {"definition: platform entries", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(PlatformsDefinition(n));
-         work = [xml] { LoadDefinition(*xml); };
-         return xml->size();
-       }},
-      {"definition: other versions of one file", 500,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(OtherVersionsDefinition(n));
-         work = [xml] { LoadDefinition(*xml); };
-         return xml->size();
-       }},
-      {"definition: attributes of one element", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(AttributesDefinition(n));
-         work = [xml] { LoadDefinition(*xml); };
-         return xml->size();
-       }},
+      XmlCase("analysis file: registry keys under one root (read, checksum, show, diff)",
+              1000, &RegistryKeysFile, &ShowAndDiff),
+      XmlCase("analysis file: attributes of one element (read, checksum, show, diff)",
+              1000, &SettingsAttributesFile, &ShowAndDiff),
+      XmlCase("analysis file: file records (read, checksum, show, diff)", 1000, &FilesFile, &ShowAndDiff),
+      XmlCase("analysis file: registry keys under one root (read only)", 1000, &RegistryKeysFile, &ReadOnly),
+      XmlCase("analysis file: file records (read only)", 1000, &FilesFile, &ReadOnly),
+      XmlCase("definition: platform entries", 1000, &PlatformsDefinition, &LoadDefinition),
+      XmlCase("definition: other versions of one file", 500, &OtherVersionsDefinition, &LoadDefinition),
+      XmlCase("definition: attributes of one element", 1000, &AttributesDefinition, &LoadDefinition),
       {"device section: tiny records (decipher and check)", 10000,
        [](int n, std::function<void()>& work) {
          auto text = std::make_shared<std::string>(DeviceSection(n));
