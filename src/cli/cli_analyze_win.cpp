@@ -45,7 +45,7 @@ struct FeatureName {
   bool available;  // this program has the feature's scanner
 };
 constexpr FeatureName kFeatureNames[] = {
-    {L"files", sfFiles, true},         {L"drivers", sfDrivers, true},   {L"products", sfProducts, false},
+    {L"files", sfFiles, true},         {L"drivers", sfDrivers, true},   {L"products", sfProducts, true},
     {L"registry", sfRegistry, true},  {L"system", sfSystemInfo, false},
 };
 
