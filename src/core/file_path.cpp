@@ -15,10 +15,11 @@ std::filesystem::path FsPath(const std::wstring& fileName) {
 }
 
 std::wstring FsPathText(const std::filesystem::path& path) {
+  // Both branches must compile on both systems; each is the native form where it is taken.
   if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
-    return path.native();
+    return path.wstring();
   } else {
-    return NativeNameToWide(path.native());
+    return NativeNameToWide(path.string());
   }
 }
 
