@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_keys.h"
 #include "analysis/file_manager.h"
+#include "analysis/search_features.h"
 #include "app/afx_tools.h"
 #include "app/main_wizard_style.h"
 #include "app/message_dialog.h"
@@ -296,10 +297,7 @@ void TMainForm::BuildFinishPage() {
 }
 
 // ---------------------------------------------------------------------------------------
-bool TMainForm::FeatureSearchable(int index) {
-  // Features whose scanner this build has.
-  return index == sfFiles;
-}
+bool TMainForm::FeatureSearchable(int index) { return IsFeatureSearchable(index); }
 
 bool TMainForm::FilesChosen() const { return m_Analyse && m_Analyse->Settings().Features().Has(sfFiles); }
 

@@ -115,6 +115,11 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   EXPECT_FALSE(wizard.ButtonEnabled(L"&Next >"));
   wizard.ClickListCheck(features, 0);
   EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
+  // The run below searches files only.
+  for (int i = 1; i < wizard.ListCount(features); ++i) {
+    if (wizard.ListChecked(features, i)) wizard.ClickListCheck(features, i);
+    EXPECT_FALSE(wizard.ListChecked(features, i));
+  }
   // Escape does nothing; Enter presses the default button, Next.
   ::PostMessageW(features, WM_KEYDOWN, VK_ESCAPE, 0);
   ::PostMessageW(features, WM_KEYUP, VK_ESCAPE, 0);
