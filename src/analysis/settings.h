@@ -17,8 +17,8 @@
 #include "analysis/process_step.h"
 #include "analysis/search_features.h"
 #include "scanners/list_object.h"
-#include "sysinfo/analysis_file_name.h"
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/analysis_file_name.h"
+#include "platform_logic/windows_generation.h"
 #include "versions/version.h"
 
 namespace nalo {

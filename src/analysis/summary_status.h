@@ -9,7 +9,7 @@
 #include "analysis/summary.h"
 #include "definitions/definition_data.h"
 #include "fileinfo/file_platform.h"
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/windows_generation.h"
 
 namespace nalo {
 

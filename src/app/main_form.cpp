@@ -608,16 +608,19 @@ void TMainForm::AnalyseProcess(TProcessType eType, const std::wstring& text1, co
       AddMemoLine(text1);
       lbAnalyseCurrProcess->SetCaption(L"");
       break;
-    case ptFileFound: AddMemoLine(L"File '" + text1 + L"' found"); break;
-    case ptDriverFound: AddMemoLine(L"Device driver '" + text1 + L"' found"); break;
-    case ptProductFound: AddMemoLine(L"Software product '" + text1 + L"' found"); break;
-    case ptRegistryKeyFound: AddMemoLine(L"Registry key '" + text1 + L"' found"); break;
-    case ptRegistryKeyValueFound: AddMemoLine(L"Registry value '" + text1 + L"' found in key '" + text2 + L"'"); break;
+    // Names found on the system are outside texts: one line each, controls escaped.
+    case ptFileFound: AddMemoLine(L"File '" + SummaryText(text1) + L"' found"); break;
+    case ptDriverFound: AddMemoLine(L"Device driver '" + SummaryText(text1) + L"' found"); break;
+    case ptProductFound: AddMemoLine(L"Software product '" + SummaryText(text1) + L"' found"); break;
+    case ptRegistryKeyFound: AddMemoLine(L"Registry key '" + SummaryText(text1) + L"' found"); break;
+    case ptRegistryKeyValueFound:
+      AddMemoLine(L"Registry value '" + SummaryText(text1) + L"' found in key '" + SummaryText(text2) + L"'");
+      break;
     case ptScanDirectory:
     case ptScanDriver:
     case ptScanProduct:
     case ptScanRegistry:
-    case ptScanSystem: lbAnalyseCurrProcess->SetCaption(text1); break;
+    case ptScanSystem: lbAnalyseCurrProcess->SetCaption(SummaryText(text1)); break;
   }
 }
 

@@ -324,7 +324,7 @@ void TSummaryViews::FillDriversView(TAnalyse& analyse, const TDefinitionData* de
   for (int i = 0; i < summary.GetCountOf(sumDriver); ++i) {
     TDriverSummary* driver = summary.GetDriverItem(i);
     if (!driver) continue;
-    const HTREEITEM top = AddNode(*tvDrivers, nullptr, driver->Name(), driver);
+    const HTREEITEM top = AddNode(*tvDrivers, nullptr, SummaryText(driver->Name()), driver);
     for (const std::wstring& text : DriverNodeTexts(definition, *driver)) AddNode(*tvDrivers, top, text);
   }
   EndFill(tvDrivers);
@@ -337,17 +337,17 @@ void TSummaryViews::FillProductsView(TAnalyse& analyse, const TDefinitionData* d
   for (int i = 0; i < summary.GetCountOf(sumProduct); ++i) {
     TProductSummary* product = summary.GetProductItem(i);
     if (!product) continue;
-    const HTREEITEM top = AddNode(*tvProducts, nullptr, product->Name(), product);
+    const HTREEITEM top = AddNode(*tvProducts, nullptr, SummaryText(product->Name()), product);
     HTREEITEM pathNode = nullptr;
     for (const std::wstring& text : ProductNodeTexts(definition, *product)) pathNode = AddNode(*tvProducts, top, text);
     product->Files().Sort();
     for (int f = 0; f < product->Files().Count(); ++f) {
       TProductFileSummary* file = product->Files().GetFileItem(f);
       if (!file) continue;
-      const HTREEITEM fileNode = AddNode(*tvProducts, pathNode, file->FileName(), file);
-      AddNode(*tvProducts, fileNode, file->GetVersion(true));
-      AddNode(*tvProducts, fileNode, file->GetDate(true));
-      AddNode(*tvProducts, fileNode, L"Size: " + file->GetSize(true));
+      const HTREEITEM fileNode = AddNode(*tvProducts, pathNode, SummaryText(file->FileName()), file);
+      AddNode(*tvProducts, fileNode, SummaryText(file->GetVersion(true)));
+      AddNode(*tvProducts, fileNode, SummaryText(file->GetDate(true)));
+      AddNode(*tvProducts, fileNode, L"Size: " + SummaryText(file->GetSize(true)));
     }
   }
   EndFill(tvProducts);
@@ -360,12 +360,12 @@ void TSummaryViews::FillRegistryView(TAnalyse& analyse) {
   for (int i = 0; i < summary.GetCountOf(sumRegistry); ++i) {
     TRegistrySummary* root = summary.GetRegistryItem(i);
     if (!root) continue;
-    const HTREEITEM top = AddNode(*tvRegistry, nullptr, root->Name());
+    const HTREEITEM top = AddNode(*tvRegistry, nullptr, SummaryText(root->Name()));
     for (int k = 0; k < root->Count(); ++k) {
       TRegistryKeySummary* key = root->GetKeyItem(k);
       if (!key) continue;
-      const HTREEITEM keyNode = AddNode(*tvRegistry, top, key->KeyName());
-      for (const std::wstring& value : key->Values()) AddNode(*tvRegistry, keyNode, value);
+      const HTREEITEM keyNode = AddNode(*tvRegistry, top, SummaryText(key->KeyName()));
+      for (const std::wstring& value : key->Values()) AddNode(*tvRegistry, keyNode, SummaryText(value));
     }
   }
   EndFill(tvRegistry);
@@ -378,7 +378,7 @@ void TSummaryViews::FillSystemView(TAnalyse& analyse) {
     const HTREEITEM top = AddNode(*tvSystem, nullptr, group.name);
     for (const SystemTreeGroup::Part& part : group.parts) {
       const HTREEITEM under = part.subName.empty() ? top : AddNode(*tvSystem, top, part.subName);
-      for (const std::wstring& info : *part.infos) AddNode(*tvSystem, under, info);
+      for (const std::wstring& info : part.infos) AddNode(*tvSystem, under, info);
     }
   }
   EndFill(tvSystem);

@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/registry_read.h"
-#include "sysinfo/analysis_file_name.h"
+#include "platform_logic/analysis_file_name.h"
 
 namespace nalo {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sysinfo/special_folder.h"
+#include "platform_logic/special_folder.h"
 
 namespace nalo {
 

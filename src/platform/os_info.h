@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/windows_generation.h"
 
 namespace nalo {
 

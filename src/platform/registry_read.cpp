@@ -1,7 +1,7 @@
 #include "platform/registry_read.h"
 
 #include "core/text.h"
-#include "sysinfo/registry_data.h"
+#include "platform_logic/registry_data.h"
 
 namespace nalo {
 

@@ -6,7 +6,7 @@
 
 #include "definitions/definition_data.h"
 #include "report/analysis_reader.h"
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/windows_generation.h"
 
 namespace nalo {
 

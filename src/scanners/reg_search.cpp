@@ -4,7 +4,7 @@
 
 #include "analysis/summary.h"
 #include "core/text.h"
-#include "sysinfo/registry_data.h"
+#include "platform_logic/registry_data.h"
 
 namespace nalo {
 

@@ -4,7 +4,7 @@
 
 #include "definitions/reg_root_win.h"
 #include "platform/unique_resource.h"
-#include "sysinfo/registry_data.h"
+#include "platform_logic/registry_data.h"
 
 namespace nalo {
 

@@ -2,6 +2,7 @@
 
 #include "analysis/summary_status.h"
 #include "analysis/settings.h"
+#include "core/display_text.h"
 
 namespace nalo {
 
@@ -16,9 +17,20 @@ TColor StatusColor(int status) {
 bool Loaded(const TDefinitionData* definition) { return definition && definition->Loaded; }
 
 // "Version %s" with the text.
-std::wstring VersionLine(const std::wstring& text, const wchar_t* kind) { return L"Version " + text + L" " + kind; }
+std::wstring VersionLine(const std::wstring& text, const wchar_t* kind) {
+  return L"Version " + SummaryText(text) + L" " + kind;
+}
+
+InfoTexts Shown(InfoTexts texts) {
+  for (std::wstring* text : {&texts.caption, &texts.subCaption, &texts.path, &texts.date, &texts.size, &texts.info}) {
+    *text = SummaryText(*text);
+  }
+  return texts;
+}
 
 }  // namespace
+
+std::wstring SummaryText(std::wstring_view text) { return DisplayText(text, TLineBreaks::kEscape); }
 
 const std::array<FileColumnSpec, kFileColumnCount> kFileColumns = {{
     {L"File", 100, false},
@@ -47,6 +59,7 @@ std::array<std::wstring, kFileColumnCount> FileRowTexts(const TDefinitionData* d
   cells[7] = file.TargetPlatform();
   cells[8] = file.Company();
   cells[9] = file.Path();
+  for (std::wstring& cell : cells) cell = SummaryText(cell);
   return cells;
 }
 
@@ -91,7 +104,7 @@ InfoTexts FileInfoTexts(const TDefinitionData* definition, const TFileSummary& f
   if (status < 0 && StatusText(status, file).empty()) status = kStatusOutdated;
   texts.info = StatusText(status, file);
   texts.color = StatusColor(status);
-  return texts;
+  return Shown(std::move(texts));
 }
 
 InfoTexts DriverInfoTexts(const TDefinitionData* definition, const TDriverSummary& driver) {
@@ -110,7 +123,7 @@ InfoTexts DriverInfoTexts(const TDefinitionData* definition, const TDriverSummar
     texts.info = StatusText(status, driver);
   }
   texts.color = StatusColor(status);
-  return texts;
+  return Shown(std::move(texts));
 }
 
 InfoTexts ProductInfoTexts(const TDefinitionData* definition, const TProductSummary& product,
@@ -125,7 +138,7 @@ InfoTexts ProductInfoTexts(const TDefinitionData* definition, const TProductSumm
     texts.size = file->GetSize(true);
     texts.info.clear();
     texts.color = kStatusColorNeutral;
-    return texts;
+    return Shown(std::move(texts));
   }
   texts.caption = product.Name();
   texts.subCaption = product.GetProductVersion(true, false);
@@ -135,7 +148,7 @@ InfoTexts ProductInfoTexts(const TDefinitionData* definition, const TProductSumm
   if (status < 0 && status != kStatusInvalidVersion) status = kStatusOutdated;
   texts.info = StatusText(status, product);
   texts.color = StatusColor(status);
-  return texts;
+  return Shown(std::move(texts));
 }
 
 std::vector<std::wstring> DriverNodeTexts(const TDefinitionData* definition, const TDriverSummary& driver) {
@@ -143,9 +156,9 @@ std::vector<std::wstring> DriverNodeTexts(const TDefinitionData* definition, con
   const TDriver* entry = definition ? definition->Drivers().FindDriver(driver.Name()) : nullptr;
   texts.push_back(VersionLine(driver.GetVersion(false), L"(Installed)"));
   texts.push_back(VersionLine(entry ? entry->GetVersionAsString(false) : L"---", L"(Latest)"));
-  texts.push_back(driver.InfName());
-  texts.push_back(driver.SysName());
-  for (const std::wstring& oem : driver.OemFiles()) texts.push_back(oem);
+  texts.push_back(SummaryText(driver.InfName()));
+  texts.push_back(SummaryText(driver.SysName()));
+  for (const std::wstring& oem : driver.OemFiles()) texts.push_back(SummaryText(oem));
   return texts;
 }
 
@@ -178,10 +191,10 @@ std::vector<std::wstring> ProductNodeTexts(const TDefinitionData* definition, TP
   std::vector<std::wstring> texts;
   texts.push_back(VersionLine(lines.installed, L"(Installer)"));
   texts.push_back(VersionLine(lines.latest, L"(Latest)"));
-  if (product.AppDefined()) texts.push_back(product.GetAppVersion(true));
-  texts.push_back(product.GetInstallDate(true));
-  texts.push_back(product.GetInstallLanguage(true));
-  texts.push_back(product.Path());
+  if (product.AppDefined()) texts.push_back(SummaryText(product.GetAppVersion(true)));
+  texts.push_back(SummaryText(product.GetInstallDate(true)));
+  texts.push_back(SummaryText(product.GetInstallLanguage(true)));
+  texts.push_back(SummaryText(product.Path()));
   return texts;
 }
 
@@ -191,8 +204,12 @@ std::vector<SystemTreeGroup> GroupSystemResults(const TSummary& summary) {
   for (int i = 0; i < count; ++i) {
     const TSystemSummary* item = summary.GetSystemItem(i);
     if (!item) continue;
-    if (groups.empty() || !SameTextAscii(groups.back().name, item->Name())) groups.push_back({item->Name(), {}});
-    groups.back().parts.push_back({item->SubName(), &item->Infos()});
+    const std::wstring name = SummaryText(item->Name());
+    if (groups.empty() || !SameTextAscii(groups.back().name, name)) groups.push_back({name, {}});
+    SystemTreeGroup::Part part{SummaryText(item->SubName()), {}};
+    part.infos.reserve(item->Infos().size());
+    for (const std::wstring& info : item->Infos()) part.infos.push_back(SummaryText(info));
+    groups.back().parts.push_back(std::move(part));
   }
   return groups;
 }

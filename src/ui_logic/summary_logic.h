@@ -2,13 +2,16 @@
 // What the summary views show for each result record and how they draw it: the cells of
 // the files list, the nodes of the driver and product trees, the status colours, the info
 // panel texts and the sort order of the files list. Portable; the views only apply these.
+// Every text handed out here has passed SummaryText: records hold outside texts (file names,
+// companies, registry values, driver and product names from the system or an analysis file).
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/summary.h"
 #include "definitions/definition_data.h"
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/windows_generation.h"
 #include "ui_logic/geometry.h"
 #include "ui_logic/palette.h"
 #include "utils/column_compare.h"
@@ -20,6 +23,10 @@ inline constexpr TColor kStatusColorNegative = kClNaloRed;    // outdated or inv
 inline constexpr TColor kStatusColorPositive = kClOkGreen;    // newer than the latest
 inline constexpr TColor kStatusColorNeutral = kClNaloSlate;   // identical or no verdict
 inline constexpr TColor kInfoResetColor = kClNaloNavy;        // info text after a reset
+
+// An outside text as a row, node or panel shows it: one line, every control character as its
+// visible escape (DisplayText, the rule the console tool follows too).
+std::wstring SummaryText(std::wstring_view text);
 
 // Columns of the files list (without the hash column).
 inline constexpr int kFileColumnCount = 10;
@@ -87,7 +94,7 @@ struct SystemTreeGroup {
   std::wstring name;
   struct Part {
     std::wstring subName;  // empty: the infos hang directly under the group
-    const std::vector<std::wstring>* infos = nullptr;
+    std::vector<std::wstring> infos;
   };
   std::vector<Part> parts;
 };

@@ -228,6 +228,74 @@ TEST_F(SummaryViewsTest, SortingByColumnAndChosenFeaturesDecideTheTabs) {
   EXPECT_FALSE(::IsWindowVisible(views_->FilesList().Handle()));
 }
 
+// Records from a customer's PC or analysis file may hold any character: each kind reaches its
+// view with ESC, CSI (C1), DEL and line breaks as visible escapes, on one line.
+TEST_F(SummaryViewsTest, ControlCharactersInRecordsReachTheViewsEscaped) {
+  TFileSummary* file = AddFile(L"ev\x1b[2Jil.dll", L"C:\\Line\nBreak\\", L"x86", {1, 0, 0, 0}, 5);
+  file->SetCompany(L"Co\x9b" L"31m\x7f");
+  file->SetProductName(L"P\r\nQ");
+  auto* driver = static_cast<TDriverSummary*>(analyse_->Summary().Add(sumDriver));
+  driver->SetName(L"Drv\x1b]0;title\x07");
+  driver->SetInfName(L"oem\x1b.inf");
+  driver->SetSysName(L"C:\\x\n.sys");
+  driver->OemFiles() = {L"oem\x85" L"1.inf"};
+  auto* product = static_cast<TProductSummary*>(analyse_->Summary().Add(sumProduct));
+  product->SetName(L"Prod\x1b]52;c;\x07");
+  product->SetPath(L"C:\\P\t\\");
+  product->Files().Add(L"f\n.dll");
+  auto* registry = static_cast<TRegistrySummary*>(analyse_->Summary().Add(sumRegistry));
+  registry->SetName(L"HKEY\x1b");
+  registry->Add(L"SOFTWARE\\K\r")->Values() = {L"V = a\x1b[1mb"};
+  auto* system = static_cast<TSystemSummary*>(analyse_->Summary().Add(sumSystem));
+  system->SetName(L"Cat\x9d");
+  system->SetSubName(L"Sub\n1");
+  system->Infos() = {L"Name = x\x1b[0m"};
+  views_->ShowAnalysisResults(*analyse_, &definition_);
+
+  SystemControl& list = views_->FilesList();
+  ASSERT_EQ(list.Send(LVM_GETITEMCOUNT), 1);
+  EXPECT_EQ(ItemText(list, 0, 0), L"ev\\x1B[2Jil.dll");
+  EXPECT_EQ(ItemText(list, 0, 1), L"P\\x0D\\x0AQ");
+  EXPECT_EQ(ItemText(list, 0, 8), L"Co\\x9B31m\\x7F");
+  EXPECT_EQ(ItemText(list, 0, 9), L"C:\\Line\\x0ABreak\\");
+  views_->SelectFileRow(0);
+  EXPECT_EQ(views_->InfoPanel(tabFiles).Caption().Text(), L"ev\\x1B[2Jil.dll");
+  EXPECT_EQ(views_->InfoPanel(tabFiles).Strings().GetItem(0)->Text(), L"C:\\Line\\x0ABreak\\");
+
+  SystemControl& drivers = views_->Tree(tabDrivers);
+  const HTREEITEM top = Next(drivers, nullptr, TVGN_ROOT);
+  EXPECT_EQ(NodeText(drivers, top), L"Drv\\x1B]0;title\\x07");
+  const std::vector<std::wstring> driverNodes = Children(drivers, top);
+  ASSERT_EQ(driverNodes.size(), 5u);
+  EXPECT_EQ(driverNodes[2], L"oem\\x1B.inf");
+  EXPECT_EQ(driverNodes[3], L"C:\\x\\x0A.sys");
+  EXPECT_EQ(driverNodes[4], L"oem\\x851.inf");
+  views_->SelectNode(tabDrivers, top);
+  EXPECT_EQ(views_->InfoPanel(tabDrivers).Caption().Text(), L"Drv\\x1B]0;title\\x07");
+
+  SystemControl& products = views_->Tree(tabProducts);
+  const HTREEITEM productNode = Next(products, nullptr, TVGN_ROOT);
+  EXPECT_EQ(NodeText(products, productNode), L"Prod\\x1B]52;c;\\x07");
+  EXPECT_EQ(Children(products, productNode).back(), L"C:\\P\\x09\\");
+  HTREEITEM pathNode = Next(products, productNode, TVGN_CHILD);
+  while (HTREEITEM next = Next(products, pathNode, TVGN_NEXT)) pathNode = next;
+  EXPECT_EQ(Children(products, pathNode), (std::vector<std::wstring>{L"f\\x0A.dll"}));
+
+  SystemControl& registryTree = views_->Tree(tabRegistry);
+  const HTREEITEM root = Next(registryTree, nullptr, TVGN_ROOT);
+  EXPECT_EQ(NodeText(registryTree, root), L"HKEY\\x1B");
+  const HTREEITEM key = Next(registryTree, root, TVGN_CHILD);
+  EXPECT_EQ(NodeText(registryTree, key), L"SOFTWARE\\K\\x0D");
+  EXPECT_EQ(Children(registryTree, key), (std::vector<std::wstring>{L"V = a\\x1B[1mb"}));
+
+  SystemControl& systemTree = views_->Tree(tabSystemInfo);
+  const HTREEITEM category = Next(systemTree, nullptr, TVGN_ROOT);
+  EXPECT_EQ(NodeText(systemTree, category), L"Cat\\x9D");
+  const HTREEITEM sub = Next(systemTree, category, TVGN_CHILD);
+  EXPECT_EQ(NodeText(systemTree, sub), L"Sub\\x0A1");
+  EXPECT_EQ(Children(systemTree, sub), (std::vector<std::wstring>{L"Name = x\\x1B[0m"}));
+}
+
 TEST_F(SummaryViewsTest, ColumnWidthsArePersisted) {
   AddEveryKind();
   views_->ShowAnalysisResults(*analyse_, &definition_);

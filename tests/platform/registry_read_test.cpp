@@ -8,7 +8,7 @@
 
 #include "platform/registry_roots.h"
 #include "platform/wow64_fs.h"
-#include "sysinfo/registry_data.h"
+#include "platform_logic/registry_data.h"
 
 namespace nalo {
 namespace {

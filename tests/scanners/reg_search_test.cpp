@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "sysinfo/registry_data.h"
+#include "platform_logic/registry_data.h"
 
 namespace nalo {
 namespace {

@@ -210,7 +210,7 @@ TEST_F(SummaryLogicTest, SystemResultsGroupByNameWithSubclasses) {
   EXPECT_TRUE(groups[0].parts[0].subName.empty());
   ASSERT_EQ(groups[1].parts.size(), 2u);
   EXPECT_EQ(groups[1].parts[1].subName, L"Monitor 2");
-  EXPECT_EQ(groups[1].parts[1].infos->size(), 2u);
+  EXPECT_EQ(groups[1].parts[1].infos.size(), 2u);
 }
 
 TEST(FileSorting, ColumnsSortByTheirKindAndClicksToggle) {

@@ -1,4 +1,4 @@
-#include "sysinfo/registry_data.h"
+#include "platform_logic/registry_data.h"
 
 #include <gtest/gtest.h>
 

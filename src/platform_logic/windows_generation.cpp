@@ -1,4 +1,4 @@
-#include "sysinfo/windows_generation.h"
+#include "platform_logic/windows_generation.h"
 
 namespace nalo {
 

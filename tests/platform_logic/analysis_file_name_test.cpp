@@ -1,4 +1,4 @@
-#include "sysinfo/analysis_file_name.h"
+#include "platform_logic/analysis_file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sysinfo/special_folder.h"
+#include "platform_logic/special_folder.h"
 
 namespace nalo {
 
