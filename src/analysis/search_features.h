@@ -23,6 +23,7 @@ constexpr bool IsFeatureSearchable(int ordinal) {
   switch (ordinal) {
     case sfFiles:
     case sfDrivers:
+    case sfProducts:
     case sfRegistry: return true;
     default: return false;
   }

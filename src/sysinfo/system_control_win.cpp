@@ -1,0 +1,244 @@
+#include "sysinfo/system_control_win.h"
+
+#include <windows.h>
+
+#include "core/error.h"
+#include "fileinfo/file_facts.h"
+#include "platform/com_ptr.h"
+#include "platform/environment.h"
+#include "platform/gdi_scope.h"
+#include "platform/locale_text.h"
+#include "platform/os_info.h"
+#include "platform/registry_read.h"
+#include "sysinfo/display_texts.h"
+#include "sysinfo/wmi_collectors.h"
+#include "sysinfo/wmi_service_win.h"
+
+namespace nalo {
+
+namespace {
+
+bool RunsUnderWow64() {
+  try {
+    return IsWOW64();
+  } catch (const NaloError&) {
+    return false;
+  }
+}
+
+TWmiFacts CurrentFacts() {
+  TWmiFacts facts;
+  facts.isVistaOrLater = IsWindowsVistaOrLater();
+  facts.isWindows10OrLater = IsWindows10OrLater();
+  if (facts.isWindows10OrLater) facts.windowsDisplayVersion = GetWindowsDisplayVersion();
+  const bool wow64 = RunsUnderWow64();
+  facts.filterResourceMethod = [wow64](const std::wstring& pnpDeviceId) {
+    const int method = RegReadInteger(HKEY_LOCAL_MACHINE,
+                                      L"SYSTEM\\CurrentControlSet\\Enum\\" + pnpDeviceId + L"\\Device Parameters",
+                                      L"FilterResourceMethod", 1, wow64);
+    return static_cast<uint32_t>(method);
+  };
+  return facts;
+}
+
+// The first character of the system folder; empty when it is unknown.
+std::wstring SystemDriveLetter() {
+  const std::wstring system = GetSystemDir();
+  return system.empty() ? std::wstring() : system.substr(0, 1);
+}
+
+// The monitor of that number among the desktop's monitors, in their enumeration order.
+struct MonitorSearch {
+  int wanted = 0;
+  int index = 0;
+  std::optional<long> width, height;
+};
+
+BOOL CALLBACK FindMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto& search = *reinterpret_cast<MonitorSearch*>(data);
+  if (search.index++ != search.wanted) return TRUE;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfoW(monitor, &info)) {
+    search.width = info.rcMonitor.right - info.rcMonitor.left;
+    search.height = info.rcMonitor.bottom - info.rcMonitor.top;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+TMySystemControl::TMySystemControl() : FNaloDevices(std::make_unique<TNaloDevices>()) {}
+
+TMySystemControl::~TMySystemControl() { FNaloDevices.reset(); }
+
+void TMySystemControl::Reset(TInfoType type) {
+  switch (type) {
+    case itOperationInfo: FOpSystem = {}; break;
+    case itFrameworkInfo: FSwFrameworks.clear(); break;
+    case itComputerInfo: FCompSystem = {}; break;
+    case itBaseBoardInfo: FBaseBoard = {}; break;
+    case itBiosInfo: FBios = {}; break;
+    case itProcessorInfo: FProcessor = {}; break;
+    case itDiskInfo: FSystemDisk = {}; break;
+    case itDriveInfo: FSystemDrive = {}; break;
+    case itCDRomInfo: FCDRomDrives.clear(); break;
+    case itVideoCardInfo: FVideoCards.clear(); break;
+    case itMonitorInfo: FMonitorInfos.clear(); break;
+    case itParallelPortInfo: FParallelPorts.clear(); break;
+    case itNaloDeviceInfo: FNaloDevices->Clear(); break;
+    case itNaloServiceInfo: FNaloServices.clear(); break;
+    case itNaloPathInfo: FNaloPathFiles.clear(); break;
+    case itNaloNuGetPackages: FNaloNuGetInfos.clear(); break;
+    case itPerformanceInfo: FPerformance = {}; break;
+  }
+}
+
+void TMySystemControl::ReadInformationOf(TInfoType Type_, const std::vector<std::wstring>& Files) {
+  Reset(Type_);
+  ScopedComInit com;
+  ComRef<IDispatch> service = ConnectWmi(moniker_);
+  TWmiDispatchSource serviceSource(service.get());
+  IWmiSource& wmi = wmiSource_ ? *wmiSource_ : serviceSource;
+  const std::wstring systemDrive = Type_ == itDiskInfo || Type_ == itDriveInfo ? SystemDriveLetter() : std::wstring();
+  if (Type_ == itOperationInfo) ReadLocalOperatingSystem();
+  Collect(Type_, wmi, systemDrive, Files);
+}
+
+void TMySystemControl::ReadInformation(TInfoTypes Types, const std::vector<std::wstring>& Files) {
+  if (Types.Has(itOperationInfo)) {
+    Reset(itOperationInfo);
+    ReadLocalOperatingSystem();
+  }
+  const std::wstring systemDrive = SystemDriveLetter();
+  for (int i = 0; i < kInfoTypeCount; ++i) {
+    const auto type = static_cast<TInfoType>(i);
+    if (Types.Has(type) && type != itOperationInfo) Reset(type);
+  }
+  ScopedComInit com;
+  ComRef<IDispatch> service = ConnectWmi(moniker_);
+  TWmiDispatchSource serviceSource(service.get());
+  IWmiSource& wmi = wmiSource_ ? *wmiSource_ : serviceSource;
+  // itPerformanceInfo is the last of the enumeration, so the order holds.
+  for (int i = 0; i < kInfoTypeCount; ++i) {
+    const auto type = static_cast<TInfoType>(i);
+    if (Types.Has(type)) Collect(type, wmi, systemDrive, Files);
+  }
+}
+
+void TMySystemControl::Collect(TInfoType type, IWmiSource& wmi, const std::wstring& systemDrive,
+                               const std::vector<std::wstring>&) {
+  const TWmiFacts facts = CurrentFacts();
+  switch (type) {
+    case itOperationInfo: CollectOperatingSystem(wmi, facts, FOpSystem); break;
+    case itFrameworkInfo: ReadFrameworks(); break;
+    case itComputerInfo: CollectComputerSystem(wmi, FCompSystem); break;
+    case itBaseBoardInfo: CollectBaseBoard(wmi, FBaseBoard); break;
+    case itBiosInfo: CollectBios(wmi, FBios); break;
+    case itProcessorInfo: CollectProcessor(wmi, facts, FProcessor); break;
+    case itDiskInfo: CollectSystemDisk(wmi, facts, systemDrive, FSystemDisk); break;
+    case itDriveInfo: CollectSystemDrive(wmi, systemDrive, FSystemDrive); break;
+    case itCDRomInfo: CollectCDRomDrives(wmi, FCDRomDrives); break;
+    case itVideoCardInfo: CollectVideoCards(wmi, facts, FVideoCards); break;
+    case itMonitorInfo: ReadMonitors(); break;
+    case itParallelPortInfo: CollectParallelPorts(wmi, facts, FParallelPorts); break;
+    // The maker's devices, services and files on the search path come with the bus hardware.
+    case itNaloDeviceInfo:
+    case itNaloServiceInfo:
+    case itNaloPathInfo: break;
+    case itNaloNuGetPackages: ReadNuGetPackages(); break;
+    case itPerformanceInfo: CollectPerformance(wmi, facts, FPerformance); break;
+  }
+}
+
+void TMySystemControl::ReadLocalOperatingSystem() {
+  FOpSystem.sSystemType = RunsUnderWow64() ? L"64-bit operating system" : L"32-bit operating system";
+  uint16_t machine = 0;
+  if (IsWindows10OrLater() && TryGetNativeMachine(machine) &&
+      (machine == IMAGE_FILE_MACHINE_ARM || machine == 0xAA64 /* ARM64 */ || machine == IMAGE_FILE_MACHINE_ARMNT)) {
+    FOpSystem.sSystemType += L" (ARM)";
+  }
+  FOpSystem.sScreenResolution = L"Resolution " + std::to_wstring(::GetSystemMetrics(SM_CXSCREEN)) + L" x " +
+                                std::to_wstring(::GetSystemMetrics(SM_CYSCREEN)) + L" (width x height)";
+  FOpSystem.sScreenBitsPerPixel = GetColorDepthText();
+  FOpSystem.sLanguage = GetSystemLanguageName();
+  FOpSystem.sFreePhysicalMemory = GetFreePhysicalMemoryText();
+}
+
+void TMySystemControl::ReadFrameworks() {}
+
+void TMySystemControl::ReadNuGetPackages() {}
+
+void TMySystemControl::ReadMonitors() {
+  DISPLAY_DEVICEW device{};
+  device.cb = sizeof device;
+  int number = 0;
+  for (DWORD index = 0; ::EnumDisplayDevicesW(nullptr, index, &device, EDD_GET_DEVICE_INTERFACE_NAME); ++index) {
+    if (device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) {
+      ++number;
+      DEVMODEW mode{};
+      mode.dmSize = sizeof mode;
+      std::optional<TDisplaySettings> settings;
+      if (::EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
+        TDisplaySettings s;
+        if (mode.dmFields & DM_PELSWIDTH) s.width = static_cast<long>(mode.dmPelsWidth);
+        if (mode.dmFields & DM_PELSHEIGHT) s.height = static_cast<long>(mode.dmPelsHeight);
+        if (mode.dmFields & DM_DISPLAYFREQUENCY) s.frequency = static_cast<long>(mode.dmDisplayFrequency);
+        if (mode.dmFields & DM_BITSPERPEL) s.bitsPerPixel = static_cast<long>(mode.dmBitsPerPel);
+        if (mode.dmFields & DM_POSITION) {
+          s.x = mode.dmPosition.x;
+          s.y = mode.dmPosition.y;
+        }
+        if (mode.dmFields & DM_DISPLAYORIENTATION) s.orientation = static_cast<long>(mode.dmDisplayOrientation);
+        settings = s;
+      }
+      MonitorSearch search;
+      search.wanted = static_cast<int>(index);
+      ::EnumDisplayMonitors(nullptr, nullptr, FindMonitor, reinterpret_cast<LPARAM>(&search));
+      FMonitorInfos.push_back(MonitorInfoOf(number, (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) != 0, settings,
+                                            search.width, search.height));
+    }
+    device = DISPLAY_DEVICEW{};
+    device.cb = sizeof device;
+  }
+}
+
+std::wstring GetColorDepthText() {
+  const WindowDc screen(nullptr);
+  return ColorDepthText(screen ? ::GetDeviceCaps(screen.get(), BITSPIXEL) : 0);
+}
+
+std::wstring GetSystemLanguageName() { return LanguageName(::GetSystemDefaultLangID(), L""); }
+
+uint64_t GetMemoryFigure(int Kind) {
+  MEMORYSTATUS status{};
+  status.dwLength = sizeof status;
+  ::GlobalMemoryStatus(&status);
+  switch (Kind) {
+    case 0: return status.dwTotalPhys;
+    case 1: return status.dwAvailPhys;
+    case 2: return status.dwTotalVirtual;
+    case 3: return status.dwAvailVirtual;
+    default: return 0;
+  }
+}
+
+uint64_t GetMemoryFigureEx(int Kind) {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!::GlobalMemoryStatusEx(&status)) return 0;
+  switch (Kind) {
+    case 0: return status.ullTotalPhys;
+    case 1: return status.ullAvailPhys;
+    case 2: return status.ullTotalVirtual;
+    case 3: return status.ullAvailVirtual;
+    default: return 0;
+  }
+}
+
+std::wstring GetFreePhysicalMemoryText() {
+  const uint64_t free = RunsUnderWow64() ? GetMemoryFigureEx(1) : GetMemoryFigure(1);
+  return SizeToShortText(free) + L" free main memory (RAM)";
+}
+
+}  // namespace nalo

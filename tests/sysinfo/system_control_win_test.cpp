@@ -1,0 +1,194 @@
+#include "sysinfo/system_control_win.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/error.h"
+#include "core/text.h"
+#include "platform/unique_resource.h"
+#include "support/recorded_wmi.h"
+#include "support/scratch_dir.h"
+
+namespace nalo {
+namespace {
+
+// What Wine's own wmic prints for "wmic <alias> get <property>": the lines after the header.
+std::wstring WmicValue(const std::wstring& alias, const std::wstring& property) {
+  test::ScratchDir dir("nalo-wmic");
+  const std::wstring outFile = dir.File(L"wmic.out");
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  UniqueHandle out(::CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+  if (!out) return L"(no output file)";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.get();
+  startup.hStdError = out.get();
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine = L"wmic.exe " + alias + L" get " + property;
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+    return L"(wmic did not start)";
+  }
+  UniqueHandle process(info.hProcess);
+  UniqueHandle thread(info.hThread);
+  ::WaitForSingleObject(process.get(), 60000);
+  out.reset();
+  std::string bytes;
+  UniqueHandle in(::CreateFileW(outFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  char buffer[4096];
+  DWORD got = 0;
+  while (in && ::ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  std::wstring text;
+  // wmic writes UTF-16 when its output is a file on some versions, bytes on others.
+  if (bytes.size() >= 2 && (bytes[1] == 0 || (static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == '\xFE'))) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+  } else {
+    text = Utf8ToWide(bytes);
+  }
+  std::vector<std::wstring> lines;
+  for (const std::wstring& line : SplitText(text, L'\n')) {
+    std::wstring trimmed = Trim(line);
+    if (!trimmed.empty()) lines.push_back(trimmed);
+  }
+  return lines.size() >= 2 ? lines[1] : L"(no value in " + std::to_wstring(bytes.size()) + L" bytes)";
+}
+
+int ThreadCount() {
+  UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
+    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
+    entry.dwSize = sizeof entry;
+  }
+  return count;
+}
+
+DWORD HandleCount() {
+  DWORD count = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
+  return count;
+}
+
+// COM is not left initialised on the thread: a fresh initialisation is the first.
+bool ComLeftAlone() {
+  const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(hr)) ::CoUninitialize();
+  return hr == S_OK;
+}
+
+// All categories are read once for the whole program: WMI under Wine is slow to connect.
+class SystemControlTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    control_ = new TMySystemControl();
+    control_->ReadInformation(kAllInfoTypes, {});
+  }
+  static void TearDownTestSuite() {
+    delete control_;
+    control_ = nullptr;
+  }
+  static TMySystemControl* control_;
+};
+TMySystemControl* SystemControlTest::control_ = nullptr;
+
+TEST_F(SystemControlTest, TheCategoriesMatchWhatWinesWmiAnswers) {
+  const TMySystemControl& c = *control_;
+  EXPECT_EQ(c.Processor().sName, WmicValue(L"cpu", L"name"));
+  EXPECT_EQ(c.OperationSystem().sComputerName, WmicValue(L"os", L"csname"));
+  EXPECT_EQ(c.OperationSystem().sName, WmicValue(L"os", L"caption"));
+  EXPECT_EQ(c.Bios().sManufacturer, WmicValue(L"bios", L"manufacturer"));
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ASSERT_TRUE(::GetComputerNameW(name, &size));
+  EXPECT_TRUE(SameText(c.OperationSystem().sComputerName, name));
+}
+
+TEST_F(SystemControlTest, EveryCategoryWineKnowsIsFilled) {
+  const TMySystemControl& c = *control_;
+  EXPECT_NE(c.OperationSystem().sVersion.find(L"Version"), std::wstring::npos);
+  EXPECT_NE(c.OperationSystem().sSystemType.find(L"-bit operating system"), std::wstring::npos);
+  EXPECT_EQ(c.OperationSystem().sScreenResolution.rfind(L"Resolution ", 0), 0u);
+  EXPECT_NE(c.OperationSystem().sScreenBitsPerPixel.find(L"color"), std::wstring::npos);
+  EXPECT_NE(c.OperationSystem().sFreePhysicalMemory.find(L" free main memory (RAM)"), std::wstring::npos);
+  EXPECT_FALSE(c.ComputerSystem().sSystemType.empty());
+  EXPECT_NE(c.ComputerSystem().sTotalPhysicalMemory.find(L"main memory (RAM)"), std::wstring::npos);
+  EXPECT_FALSE(c.Bios().sName.empty());
+  EXPECT_NE(c.Processor().sArchitecture.find(L" architecture"), std::wstring::npos);
+  EXPECT_EQ(c.SystemDrive().sDriveLetter, L"Assigned drive letter: C");
+  EXPECT_NE(c.SystemDrive().sSize.find(L" storage"), std::wstring::npos);
+  EXPECT_FALSE(c.VideoCards().empty());
+  ASSERT_FALSE(c.MonitorInfos().empty());
+  EXPECT_EQ(c.MonitorInfos()[0].sName, L"Monitor 1 - Primary");
+  EXPECT_NE(c.MonitorInfos()[0].sResolution.find(L" bpp, "), std::wstring::npos);
+  // Wine has no parallel port class: the one element stays empty.
+  ASSERT_EQ(c.ParallelPorts().size(), 1u);
+  EXPECT_EQ(c.ParallelPorts()[0].sName, L"");
+  EXPECT_EQ(c.NaloDevices().Count(), 0);
+}
+
+TEST(SystemControl, AServiceThatCannotBeReachedRaisesAfterReleasingCom) {
+  TMySystemControl control;
+  control.SetMoniker(L"winmgmts:\\\\localhost\\root\\no_such_namespace");
+  EXPECT_THROW(control.ReadInformationOf(itBiosInfo, {}), NaloError);
+  EXPECT_EQ(control.Bios().sName, L"");
+  EXPECT_TRUE(ComLeftAlone());
+  control.SetMoniker(L"no moniker at all");
+  EXPECT_THROW(control.ReadInformationOf(itProcessorInfo, {}), NaloError);
+  EXPECT_TRUE(ComLeftAlone());
+}
+
+TEST(SystemControl, RecordedRowsGoThroughTheSameCollectors) {
+  test::RecordedWmi rows;
+  rows.Add(L"Select * From Win32_Processor",
+           {{{L"Name", test::T(L"Recorded CPU")}, {L"L2CacheSize", test::U(512)}, {L"Architecture", test::U(0)}}});
+  TMySystemControl control;
+  control.SetWmiSource(&rows);
+  control.ReadInformationOf(itProcessorInfo, {});
+  EXPECT_EQ(control.Processor().sName, L"Recorded CPU");
+  EXPECT_EQ(control.Processor().sL2Cache, L"512 KB Level 2 cache");
+  EXPECT_EQ(control.Processor().sArchitecture, L"x86 architecture");
+  // Reading a category again replaces it.
+  test::RecordedWmi none;
+  control.SetWmiSource(&none);
+  control.ReadInformationOf(itProcessorInfo, {});
+  EXPECT_EQ(control.Processor().sName, L"");
+  EXPECT_TRUE(ComLeftAlone());
+}
+
+TEST(SystemControl, ComesAndGoesInPairsOnItsThreadWithoutGrowth) {
+  // Warm up: the first connection loads the WMI parts and starts their threads.
+  std::thread([] {
+    TMySystemControl control;
+    for (int i = 0; i < 3; ++i) control.ReadInformationOf(itBiosInfo, {});
+  }).join();
+  const DWORD handlesBefore = HandleCount();
+  const int threadsBefore = ThreadCount();
+  bool comLeftAlone = true;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread([&comLeftAlone] {
+    TMySystemControl control;
+    for (int i = 0; i < 200; ++i) {
+      control.ReadInformationOf(itBiosInfo, {});
+      if (!ComLeftAlone()) comLeftAlone = false;
+    }
+  }).join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("200 calls: %.2f s\n", seconds);
+  EXPECT_TRUE(comLeftAlone);
+  EXPECT_LE(HandleCount(), handlesBefore + 5);
+  EXPECT_LE(ThreadCount(), threadsBefore + 1);
+}
+
+}  // namespace
+}  // namespace nalo
