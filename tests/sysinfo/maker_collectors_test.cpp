@@ -54,12 +54,7 @@ class MakerDevicesCollectorTest : public ::testing::Test {
       std::strcpy(hw.hardware_id, "USB\\VID_1D5A&PID_0101");
     }
     sim_.config.Family(jcan_pci);
-    for (uint8_t i = 0; i < 2; ++i) {
-      cansim_hw& hw = sim_.config.Hardware(jcan_pci, static_cast<uint8_t>(1 + i), 0x32, 900);
-      hw.channel = i;
-      hw.channel_count = 2;
-      std::strcpy(hw.hardware_id, "PCI\\VEN_1B7E&DEV_0032");
-    }
+    sim_.config.Interface(jcan_pci, 1, 2, 0x32, 900, "PCI\\VEN_1B7E&DEV_0032");
     // A two-channel LIN-USB/2.
     lin_.devices.push_back({0x11, "LIN-USB/2", 4001, 1, 1, 0x2A01, {3, 2, 7}});
     lin_.devices.push_back({0x12, "LIN-USB/2", 4001, 2, 1, 0x2A01, {3, 2, 7}});
