@@ -123,6 +123,7 @@ void ProblemDevices(IWmiSource& wmi, DeviceCounters& counters, std::vector<std::
       return device;
     };
     const auto orName = [&row](std::wstring model) { return model.empty() ? Text(row[L"Name"]) : model; };
+    // A card's lines come from the PCI list: the USB list never holds a PCI hardware ID.
     const auto addLines = [&](TNaloDevice& device, bool pci) {
       const std::wstring key = DeviceKey(id);
       const int index = counters.Next(key);

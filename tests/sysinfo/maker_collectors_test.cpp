@@ -47,19 +47,15 @@ class MakerDevicesCollectorTest : public ::testing::Test {
       return std::make_unique<test::LinFakeLibrary>(lin_);
     });
     // Three single-channel CAN-USB interfaces (list order 30, 20, 10; firmware as major.minor),
-    // a two-channel PCIe card.
+    // two two-channel PCIe cards (list order: the card at handles 3 and 4 first).
     sim_.config.Family(jcan_usb);
     for (uint8_t handle : {10, 20, 30}) {
       cansim_hw& hw = sim_.config.Hardware(jcan_usb, handle, 0x41, handle);
       std::strcpy(hw.hardware_id, "USB\\VID_1D5A&PID_0101");
     }
     sim_.config.Family(jcan_pci);
-    for (uint8_t i = 0; i < 2; ++i) {
-      cansim_hw& hw = sim_.config.Hardware(jcan_pci, static_cast<uint8_t>(1 + i), 0x32, 900);
-      hw.channel = i;
-      hw.channel_count = 2;
-      std::strcpy(hw.hardware_id, "PCI\\VEN_1B7E&DEV_0032");
-    }
+    sim_.config.Interface(jcan_pci, 1, 2, 0x32, 900, "PCI\\VEN_1B7E&DEV_0032");
+    sim_.config.Interface(jcan_pci, 3, 2, 0x32, 901, "PCI\\VEN_1B7E&DEV_0032");
     // A two-channel LIN-USB/2.
     lin_.devices.push_back({0x11, "LIN-USB/2", 4001, 1, 1, 0x2A01, {3, 2, 7}});
     lin_.devices.push_back({0x12, "LIN-USB/2", 4001, 2, 1, 0x2A01, {3, 2, 7}});
@@ -97,13 +93,14 @@ TEST_F(MakerDevicesCollectorTest, RegisteredAndProblemDevicesWithTheDriversLines
   wmi_.Add(kProblems, {Entity(kUsbB, 28, L"CAN-USB"),  // already listed
                        Entity(L"ACPI\\PNP0501\\1", 22, L"Communications Port"),
                        Entity(L"PCI\\VEN_1B7E&DEV_0099\\4&77", 28, L"PCI Device"),
+                       Entity(L"PCI\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\4&1A2B&0&00E8", 10, L"PCI Device"),
                        Entity(L"PCMCIA\\NALOWERK-CAN_PCCARD\\1", 28, L"PC card"),
                        Entity(kUsbC, 10, L"USB device"),
                        Entity(L"USB\\VID_1D5A&PID_0999\\3", 28, L"Unknown USB device"),
                        Entity(L"USB\\VID_2C7F&PID_0A11\\9", 28, L"USB bridge"),
                        Entity(L"USB\\VID_2C7F&PID_0FFF\\9", 28, L"Other bridge")});
   CollectMakerDevices(wmi_, devices_);
-  ASSERT_EQ(devices_.Count(), 10);
+  ASSERT_EQ(devices_.Count(), 11);
 
   struct Case {
     const wchar_t* id;
@@ -121,12 +118,15 @@ TEST_F(MakerDevicesCollectorTest, RegisteredAndProblemDevicesWithTheDriversLines
       {kUsbB, L"CAN-USB", L"Nalowerk GmbH", true, L"Device drivers are not installed. (Code 28)", L"", L"",
        {L"Firmware version: 2.5", L"Device ID: 114h"}},
       {kPciCard, L"CAN-PCIe/2", L"Nalowerk GmbH", false, L"Device is working properly.", L"Driver version: 4.2.0.11",
-       L"PCI bus 3, device 0, function 0", {L"Firmware version: 2.5.17", L"Number of channels: 2", L"Device ID: 101h"}},
+       L"PCI bus 3, device 0, function 0", {L"Firmware version: 2.5.17", L"Number of channels: 2", L"Device ID: 103h"}},
       {kLinUsb2, L"LIN-USB/2", L"Nalowerk GmbH", true, L"", L"", L"",
        {L"Firmware version: 3.2.7", L"Device ID: 2A01h (channel 1)", L"Device ID: 2A01h (channel 2)"}},
       // Pass 2: the model from the table or Windows' name; the driver's version as it is.
       {L"PCI\\VEN_1B7E&DEV_0099\\4&77", L"PCI Device", L"Nalowerk GmbH", true,
        L"Device drivers are not installed. (Code 28)", L"1.0", L"PCI bus 5", {}},
+      // The second card of the model: the PCI list's second card.
+      {L"PCI\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\4&1A2B&0&00E8", L"CAN-PCIe/2", L"Nalowerk GmbH", true,
+       L"Device cannot start. (Code 10)", L"", L"", {L"Firmware version: 2.5.17", L"Number of channels: 2", L"Device ID: 101h"}},
       {L"PCMCIA\\NALOWERK-CAN_PCCARD\\1", L"CAN-PCCard", L"Nalowerk GmbH", true,
        L"Device drivers are not installed. (Code 28)", L"", L"", {}},
       // The counter of its key goes on from pass 1: the third interface.
