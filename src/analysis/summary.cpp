@@ -2,34 +2,10 @@
 
 #include <algorithm>
 
+#include "core/text.h"
+
 
 namespace nalo {
-
-namespace {
-
-wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
-
-}  // namespace
-
-bool SameTextAscii(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-int CompareTextAscii(std::wstring_view a, std::wstring_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    // Compared as unsigned code units: wchar_t is signed on some targets.
-    const auto x = static_cast<uint32_t>(AsciiUpper(a[i]));
-    const auto y = static_cast<uint32_t>(AsciiUpper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
 
 std::wstring SummaryVersionText(const TVersion& version, bool includeVersionStr) {
   return VersionToString(version, includeVersionStr);

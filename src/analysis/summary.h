@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text.h"
 #include "scanners/list_object.h"
 #include "versions/version.h"
 
@@ -309,10 +310,6 @@ class TAdvancedDataSummary : public TSummaryData {
   TDeviceItemsSummary FDevices;
 };
 
-// ASCII letters compare without case, every other character by its code.
-bool SameTextAscii(std::wstring_view a, std::wstring_view b);
-// Three-way comparison after turning ASCII lower-case letters into upper-case ones.
-int CompareTextAscii(std::wstring_view a, std::wstring_view b);
 
 class TSummary {
  public:

@@ -46,7 +46,7 @@ struct FeatureName {
 };
 constexpr FeatureName kFeatureNames[] = {
     {L"files", sfFiles, true},         {L"drivers", sfDrivers, true},   {L"products", sfProducts, false},
-    {L"registry", sfRegistry, true},  {L"system", sfSystemInfo, false},
+    {L"registry", sfRegistry, true},  {L"system", sfSystemInfo, true},
 };
 
 // Set by Ctrl+C; the owner's loop waits on it beside its messages.

@@ -21,6 +21,10 @@ bool SameText(std::wstring_view a, std::wstring_view b);
 // Case-insensitive three-way comparison: negative, 0 or positive.
 int CompareText(std::wstring_view a, std::wstring_view b);
 bool StartsWithText(std::wstring_view text, std::wstring_view prefix);  // case-insensitive
+// ASCII letters compare without case, every other character by its code.
+bool SameTextAscii(std::wstring_view a, std::wstring_view b);
+// Three-way comparison after turning ASCII lower-case letters into upper-case ones.
+int CompareTextAscii(std::wstring_view a, std::wstring_view b);
 
 // Leading and trailing blanks and control characters (<= U+0020) removed.
 std::wstring Trim(std::wstring_view text);
