@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "analysis/analyse_win.h"
 #include "support/scan_tree_win.h"
 
 namespace nalo::bench {
@@ -29,6 +30,21 @@ inline std::wstring TempSubfolder(const wchar_t* name) {
   std::wstring folder = temp;
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
   return folder + name + L"\\";
+}
+
+// Starts the run with this thread as its headless owner and serves its messages until the run
+// has finished (OnFinished is taken for that); seconds from the start to the finish.
+inline double RunHeadless(TAnalyse& analyse) {
+  double end = 0;
+  analyse.OnFinished = [&end](bool) {
+    end = Now();
+    ::PostQuitMessage(0);
+  };
+  const double t0 = Now();
+  if (!analyse.Start()) return -1;
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  return end - t0;
 }
 
 }  // namespace nalo::bench

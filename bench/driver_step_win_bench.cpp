@@ -101,17 +101,7 @@ double RunStep(TDefinitionData& definition, const std::wstring& folder, long& ex
   analyse.OnProcess = [&](TProcessType type, const std::wstring&, const std::wstring&) {
     examined += type == ptScanDriver;
   };
-  double end = 0;
-  analyse.OnFinished = [&](bool) {
-    end = Now();
-    ::PostQuitMessage(0);
-  };
-  const double t0 = Now();
-  if (analyse.Start()) {
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-  }
-  return end - t0;
+  return bench::RunHeadless(analyse);
 }
 
 // (c) The driver scanner alone on its thread, empty handlers.

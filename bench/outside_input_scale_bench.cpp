@@ -114,50 +114,40 @@ void ShowAndDiff(const std::string& xml) {
   (void)sink;
 }
 
+// The reader alone: its own peak against the file's size.
+void ReadOnly(const std::string& xml) {
+  TAnalysisFileContent content;
+  std::wstring error;
+  if (!ReadAnalysisFile(xml, content, error)) std::abort();
+}
+
 void LoadDefinition(const std::string& xml) {
   TDefinitionData data;
   std::wstring message;
   if (!LoadDefinitionBytes(xml.data(), xml.size(), L"Data.def", data, message, PortableFileDateServices())) std::abort();
 }
 
+// A case whose input is an XML text made by build and handed to read.
+ScaleCase XmlCase(const char* name, int baseCount, std::string (*build)(int), void (*read)(const std::string&)) {
+  return {name, baseCount, [build, read](int n, std::function<void()>& work) {
+            auto xml = std::make_shared<std::string>(build(n));
+            work = [xml, read] { read(*xml); };
+            return xml->size();
+          }};
+}
+
 std::vector<ScaleCase> Cases() {
   return {
-      {"analysis file: registry keys under one root (read, checksum, show, diff)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(RegistryKeysFile(n));
-         work = [xml] { ShowAndDiff(*xml); };
-         return xml->size();
-       }},
-      {"analysis file: attributes of one element (read, checksum, show, diff)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(SettingsAttributesFile(n));
-         work = [xml] { ShowAndDiff(*xml); };
-         return xml->size();
-       }},
-      {"analysis file: file records (read, checksum, show, diff)", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(FilesFile(n));
-         work = [xml] { ShowAndDiff(*xml); };
-         return xml->size();
-       }},
-      {"definition: platform entries", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(PlatformsDefinition(n));
-         work = [xml] { LoadDefinition(*xml); };
-         return xml->size();
-       }},
-      {"definition: other versions of one file", 500,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(OtherVersionsDefinition(n));
-         work = [xml] { LoadDefinition(*xml); };
-         return xml->size();
-       }},
-      {"definition: attributes of one element", 1000,
-       [](int n, std::function<void()>& work) {
-         auto xml = std::make_shared<std::string>(AttributesDefinition(n));
-         work = [xml] { LoadDefinition(*xml); };
-         return xml->size();
-       }},
+      XmlCase("analysis file: registry keys under one root (read, checksum, show, diff)",
+              1000, &RegistryKeysFile, &ShowAndDiff),
+      XmlCase("analysis file: attributes of one element (read, checksum, show, diff)",
+              1000, &SettingsAttributesFile, &ShowAndDiff),
+      XmlCase("analysis file: file records (read, checksum, show, diff)", 1000, &FilesFile, &ShowAndDiff),
+      XmlCase("analysis file: registry keys under one root (read only)", 1000, &RegistryKeysFile, &ReadOnly),
+      XmlCase("analysis file: file records (read only)", 1000, &FilesFile, &ReadOnly),
+      XmlCase("definition: platform entries", 1000, &PlatformsDefinition, &LoadDefinition),
+      XmlCase("definition: other versions of one file", 500, &OtherVersionsDefinition, &LoadDefinition),
+      XmlCase("definition: attributes of one element", 1000, &AttributesDefinition, &LoadDefinition),
       {"device section: tiny records (decipher and check)", 10000,
        [](int n, std::function<void()>& work) {
          auto text = std::make_shared<std::string>(DeviceSection(n));
@@ -184,6 +174,14 @@ std::vector<ScaleCase> Cases() {
   };
 }
 
+// CPU time of this process (user and system): steadier than the wall clock on a shared machine.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 double PeakMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -196,8 +194,8 @@ int main(int argc, char** argv) {
   std::vector<int> factors;
   for (int i = 1; i < argc; ++i) factors.push_back(std::atoi(argv[i]));
   if (factors.empty()) factors = {1, 10, 100};
-  std::printf("%-72s %9s %10s %10s %12s %12s\n", "reader and input", "records", "input MiB", "time ms",
-              "peak MiB", "peak growth");
+  std::printf("%-72s %9s %10s %10s %10s %12s %12s\n", "reader and input", "records", "input MiB", "time ms",
+              "cpu ms", "peak MiB", "peak growth");
   for (const ScaleCase& c : Cases()) {
     for (int factor : factors) {
       std::fflush(stdout);
@@ -207,12 +205,14 @@ int main(int argc, char** argv) {
         std::function<void()> work;
         const size_t inputBytes = c.prepare(count, work);
         const double before = PeakMiB();
+        const double cpuBefore = CpuMs();
         const auto start = Clock::now();
         work();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double cpu = CpuMs() - cpuBefore;
         const double after = PeakMiB();
         // The growth of the peak while the reader ran, against the input: the memory multiple.
-        std::printf("%-72s %9d %10.2f %10.1f %12.1f %11.1fx\n", c.name, count, inputBytes / 1048576.0, ms, after,
+        std::printf("%-72s %9d %10.2f %10.1f %10.1f %12.1f %11.1fx\n", c.name, count, inputBytes / 1048576.0, ms, cpu, after,
                     (after - before) / (inputBytes / 1048576.0));
         std::fflush(stdout);
         _exit(0);

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,16 @@ void Pump() {
   }
 }
 
+void AddColumns(SystemControl& list) {
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 80;
+    column.pszText = const_cast<wchar_t*>(kFileColumns[static_cast<size_t>(c)].caption);
+    list.Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+}
+
 void SummaryFill() {
   TDefinitionData definition;
   TDefFileInfo info;
@@ -161,6 +172,38 @@ void SummaryFill() {
   ::RedrawWindow(form.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const double filled = Now() - start;
 
+  // The same texts behind a bare virtual list view: the texts made, the count set, painted
+  // (what the summary's list does without its sorting, colours and trees).
+  std::vector<std::array<std::wstring, kFileColumnCount>> cells;
+  Form virtualForm;
+  virtualForm.SetBounds(0, 0, 100, 100);
+  virtualForm.SetClientSize(900, 600);
+  auto* virtualList = New<SystemControl>(virtualForm, &virtualForm, WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA);
+  virtualList->SetBounds(0, 0, 900, 600);
+  virtualList->OnNotify = [&cells](SystemControl&, const NMHDR& header, LRESULT& result) {
+    if (header.code != LVN_GETDISPINFOW) return false;
+    auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+    const int row = info.item.iItem, column = info.item.iSubItem;
+    if ((info.item.mask & LVIF_TEXT) && info.item.pszText && info.item.cchTextMax > 0 && row >= 0 &&
+        row < static_cast<int>(cells.size()) && column >= 0 && column < kFileColumnCount) {
+      ::lstrcpynW(info.item.pszText, cells[static_cast<size_t>(row)][static_cast<size_t>(column)].c_str(),
+                  info.item.cchTextMax);
+    }
+    result = 0;
+    return true;
+  };
+  virtualForm.ShowForm();
+  AddColumns(*virtualList);
+  Pump();
+  start = Now();
+  for (int i = 0; i < analyse.Summary().GetCountOf(sumFile); ++i) {
+    cells.push_back(FileRowTexts(&definition, *analyse.Summary().GetFileItem(i)));
+  }
+  virtualList->Send(LVM_SETITEMCOUNT, cells.size(), 0);
+  ::UpdateWindow(virtualForm.Handle());
+  ::RedrawWindow(virtualForm.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const double bareVirtual = Now() - start;
+
   // The same texts into a bare report list view, one item at a time.
   Form bareForm;
   bareForm.SetBounds(0, 0, 100, 100);
@@ -168,13 +211,7 @@ void SummaryFill() {
   auto* list = New<SystemControl>(bareForm, &bareForm, WC_LISTVIEWW, LVS_REPORT);
   list->SetBounds(0, 0, 900, 600);
   bareForm.ShowForm();
-  for (int c = 0; c < kFileColumnCount; ++c) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = 80;
-    column.pszText = const_cast<wchar_t*>(kFileColumns[static_cast<size_t>(c)].caption);
-    list->Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-  }
+  AddColumns(*list);
   Pump();
   start = Now();
   for (int i = 0; i < analyse.Summary().GetCountOf(sumFile); ++i) {
@@ -195,8 +232,10 @@ void SummaryFill() {
   ::RedrawWindow(bareForm.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const double bare = Now() - start;
   std::printf("summary fill of 20,000 files + 300 drivers + 300 products until painted: %.0f ms; "
-              "bare list view with the same 20,000 rows: %.0f ms; ratio %.2f\n",
-              filled * 1000, bare * 1000, bare > 0 ? filled / bare : 0.0);
+              "bare list view with the same 20,000 rows: %.0f ms; ratio %.2f; "
+              "bare virtual list view with the same rows: %.0f ms; ratio %.2f\n",
+              filled * 1000, bare * 1000, bare > 0 ? filled / bare : 0.0, bareVirtual * 1000,
+              bareVirtual > 0 ? filled / bareVirtual : 0.0);
 }
 
 std::wstring TreeRoot() {

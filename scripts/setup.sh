@@ -12,6 +12,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb xauth imagemagick
   libpugixml-dev nlohmann-json3-dev clang-14 libclang-rt-14-dev
+  msitools wixl
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "crypto/rsa_win.h"
 #include "fileinfo/file_facts.h"
 #include "platform/environment.h"
+#include "platform/locale_text.h"
 #include "platform/os_info.h"
 #include "platform/registry_roots.h"
 #include "platform/wow64_fs.h"
@@ -137,10 +138,14 @@ void TAnalyse::NextStep() {
         RunStep();
       }
       break;
-    // Steps without a scanner in this program pass as if not selected.
     case psDrivers:
       FeCurrentStep.store(psProducts);
-      NextStep();
+      if (!selected(sfProducts)) {
+        NextStep();
+      } else {
+        PrepareProductStep();
+        RunStep();
+      }
       break;
     case psProducts:
       FeCurrentStep.store(psRegistry);
@@ -151,6 +156,7 @@ void TAnalyse::NextStep() {
         RunStep();
       }
       break;
+    // Steps without a scanner in this program pass as if not selected.
     case psRegistry:
       FeCurrentStep.store(psSystem);
       if (!selected(sfSystemInfo)) {
@@ -192,6 +198,10 @@ void TAnalyse::RunStep() {
     case psDrivers:
       DoProcess(ptInformation, L"Searching for device drivers...");
       StartStepScanner(FDriverScanner.get());
+      break;
+    case psProducts:
+      DoProcess(ptInformation, L"Searching for installed software products...");
+      StartStepScanner(FProductScanner.get());
       break;
     case psRegistry:
       DoProcess(ptInformation, L"Searching in registry...");
@@ -257,6 +267,9 @@ void TAnalyse::ScannerProceed(const std::wstring& sText, bool& Continue) {
     case psDrivers:
       DoProcess(ptScanDriver, sText);
       break;
+    case psProducts:
+      DoProcess(ptScanProduct, L"Searching product: " + sText);
+      break;
     case psRegistry:
       DoProcess(ptScanRegistry, sText);
       break;
@@ -314,6 +327,67 @@ void TAnalyse::PrepareDriverStep() {
   if (driverStepSetup_) driverStepSetup_(*scanner);
   FDriverScanner = std::move(scanner);
   FeStatus.store(psScanning);
+}
+
+void TAnalyse::PrepareProductStep() {
+  FeStatus.store(psIdle);
+  Retire(FProductScanner);
+  auto scanner = std::make_unique<TProductScanner>(this, FfIsWOW64, FfIsWinXP);
+  scanner->OnProductFound = [this](const TProductInfo& info) { ProductFound(info); };
+  scanner->OnProductFileFound = [this](const std::wstring& product, const std::wstring& file) {
+    ProductFileFound(product, file);
+  };
+  BindStepEvents(*scanner);
+  if (FDefinition) {
+    std::wstring name, app, regKey, regKeyValue, upgradeCode;
+    bool appDefined = false;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < FDefinition->GetProductCount(); ++i) {
+      if (FDefinition->GetProductData(i, name, app, regKey, regKeyValue, upgradeCode, appDefined, files)) {
+        scanner->Add(name, app, regKey, regKeyValue, upgradeCode, appDefined, files);
+      }
+    }
+  }
+  if (productStepSetup_) productStepSetup_(*scanner);
+  FProductScanner = std::move(scanner);
+  FeStatus.store(psScanning);
+}
+
+void TAnalyse::ProductFound(const TProductInfo& Info) {
+  if (FeCurrentStep.load() != psProducts) return;
+  auto* product = static_cast<TProductSummary*>(FSummary->Add(sumProduct));
+  product->SetName(Info.sName);
+  product->SetPath(Info.sPath);
+  product->SetDate(NormalizeDateTextOr(Info.sDate, L"---"));
+  const int language = Info.nLanguage == kUnknownLanguage ? -1 : static_cast<int>(Info.nLanguage);
+  product->SetLanguage(LanguageName(language, L"---"));
+  product->SetMainAppDefined(Info.fAppDefined);
+  TVersion version;
+  if (StrToVersion(Info.sVersion, version, 0)) product->SetProductVersion(version);
+  DoProcess(ptProductFound, Info.sName);
+}
+
+void TAnalyse::ProductFileFound(const std::wstring& sProductName, const std::wstring& sFileName) {
+  if (FeCurrentStep.load() != psProducts) return;
+  auto* product = static_cast<TProductSummary*>(FSummary->Find(sumProduct, sProductName));
+  if (!product) return;
+  // Read the file the scanner found, not its redirected namesake.
+  RedirectionOff native(FfIsWinXP && FfIsWOW64);
+  TVersion version;
+  const bool versioned = GetFileVersion(sFileName, version);
+  if (FDefinition && FDefinition->IsProductMainApp(sProductName, sFileName)) {
+    if (versioned) product->SetAppVersion(version);
+    return;
+  }
+  const std::wstring& location = product->Path();
+  const bool inside = !location.empty() && sFileName.size() > location.size() &&
+                      sFileName.compare(0, location.size(), location) == 0;
+  TProductFileSummary* file = product->Files().Add(inside ? sFileName.substr(location.size()) : sFileName);
+  if (versioned) file->SetVersion(version);
+  std::wstring date;
+  if (GetFileDateText(sFileName, true, date)) file->SetDate(date);
+  uint64_t size = 0;
+  if (GetFileSize64(sFileName, size)) file->SetSize(size);
 }
 
 void TAnalyse::PrepareRegistryStep() {

@@ -17,6 +17,7 @@
 #include "platform/progress_handover.h"
 #include "platform/thread_handover.h"
 #include "scanners/driver_scanner_win.h"
+#include "scanners/product_scanner_win.h"
 #include "scanners/reg_scanner_win.h"
 #include "scanners/scanner_win.h"
 #include "scanners/system_scanner_win.h"
@@ -98,6 +99,11 @@ class TAnalyse final : public IAnalysisWriter {
   // and delivered INF name, collecting the INF copies in OemFiles.
   void DriverFound(const std::wstring& sDriverName, const std::wstring& sSysFile, const std::wstring& sInfFile,
                    const std::wstring& sOemFile, bool fSysFileFound);
+  // The product step's find handlers; scanner thread. ProductFound adds a product result for
+  // every find; ProductFileFound gives the first result of that name its main application's
+  // version or a file record (path relative to the product's location).
+  void ProductFound(const TProductInfo& Info);
+  void ProductFileFound(const std::wstring& sProductName, const std::wstring& sFileName);
   // The registry step's find handlers; scanner thread.
   void KeyFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyName);
   void KeyValueFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyValue);
@@ -108,10 +114,11 @@ class TAnalyse final : public IAnalysisWriter {
   void CanDeviceFound(TJcanUsbDevice* Device);
   void LinDeviceFound(TJlinUsbDevice* Device);
 
-  // Called on the owner thread with the driver or registry scanner after it was loaded and
-  // before it starts, so that callers can point it elsewhere (its seams: folders, delivered
-  // INF names, the pause per registry entry). Empty: nothing is changed.
+  // Called on the owner thread with the driver, product or registry scanner after it was
+  // loaded and before it starts, so that callers can point it elsewhere (its seams: folders,
+  // delivered INF names, the pause per product or registry entry). Empty: nothing is changed.
   void SetDriverStepSetup(std::function<void(TDriverScanner&)> setup) { driverStepSetup_ = std::move(setup); }
+  void SetProductStepSetup(std::function<void(TProductScanner&)> setup) { productStepSetup_ = std::move(setup); }
   void SetRegistryStepSetup(std::function<void(TRegScanner&)> setup) { registryStepSetup_ = std::move(setup); }
   void SetSystemStepSetup(std::function<void(TSystemScanner&)> setup) { systemStepSetup_ = std::move(setup); }
 
@@ -132,6 +139,7 @@ class TAnalyse final : public IAnalysisWriter {
   void ScannerProceed(const std::wstring& sText, bool& Continue);
   void PrepareFileStep();
   void PrepareDriverStep();
+  void PrepareProductStep();
   void PrepareRegistryStep();
   void PrepareSystemStep();
   // Binds the events every step's scanner shares: progress and finish.
@@ -162,6 +170,7 @@ class TAnalyse final : public IAnalysisWriter {
   std::string advancedDataKey_;
   std::vector<std::wstring> fileSearchRoots_;
   std::function<void(TDriverScanner&)> driverStepSetup_;
+  std::function<void(TProductScanner&)> productStepSetup_;
   std::function<void(TRegScanner&)> registryStepSetup_;
   std::function<void(TSystemScanner&)> systemStepSetup_;
   std::vector<std::unique_ptr<TScanner>> retired_;

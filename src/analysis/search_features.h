@@ -17,4 +17,17 @@ struct TSearchFeatures {
 
 inline constexpr TSearchFeatures kAllSearchFeatures{0x1F};
 
+// Whether this version has the scanner of a feature. The console tool and the wizard both ask
+// here, so a feature becomes searchable in both front ends at once.
+constexpr bool IsFeatureSearchable(int ordinal) {
+  switch (ordinal) {
+    case sfFiles:
+    case sfDrivers:
+    case sfProducts:
+    case sfRegistry:
+    case sfSystemInfo: return true;
+    default: return false;
+  }
+}
+
 }  // namespace nalo

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_keys.h"
 #include "analysis/file_manager.h"
+#include "analysis/search_features.h"
 #include "app/afx_tools.h"
 #include "app/main_wizard_style.h"
 #include "app/message_dialog.h"
@@ -196,7 +197,7 @@ void TMainForm::BuildWelcomePage() {
   btnCheckUpdateManual->SetCaption(L"Check for Update");
   btnCheckUpdateManual->SetVisible(false);
   btnCheckUpdateManual->OnCommand = [this](SystemControl&, WORD code) {
-    if (code == BN_CLICKED) BeginUpdateCheck();
+    if (code == BN_CLICKED) BeginUpdateCheck(true);
   };
   WaitPanel = New<Panel>(*this, page);
   WaitPanel->SetBounds(width - 32, 212, 32, 32);
@@ -296,10 +297,7 @@ void TMainForm::BuildFinishPage() {
 }
 
 // ---------------------------------------------------------------------------------------
-bool TMainForm::FeatureSearchable(int index) {
-  // Features whose scanner this build has.
-  return index == sfFiles;
-}
+bool TMainForm::FeatureSearchable(int index) { return IsFeatureSearchable(index); }
 
 bool TMainForm::FilesChosen() const { return m_Analyse && m_Analyse->Settings().Features().Has(sfFiles); }
 
@@ -414,7 +412,7 @@ void TMainForm::OnActivePageChanging(TNaloWizardPage*& toPage) {
 }
 
 void TMainForm::OnActivePageChanged() {
-  if (wWizard->ActivePage() == pages_[wpWelcome] && m_fDefinitionAutoUpdates && m_Analyse) BeginUpdateCheck();
+  if (wWizard->ActivePage() == pages_[wpWelcome] && m_fDefinitionAutoUpdates && m_Analyse) BeginUpdateCheck(false);
 }
 
 void TMainForm::OnNextButtonClick() {
@@ -641,13 +639,13 @@ bool TMainForm::StopAnalysis() {
 }
 
 // ---------------------------------------------------------------------------------------
-void TMainForm::BeginUpdateCheck() {
+void TMainForm::BeginUpdateCheck(bool userRequested) {
   UpdateNavButton(bkNext, wpWelcome, false);
   m_fUpdateStarted = true;
   btnCheckUpdateManual->SetEnabled(false);
   WaitPanel->SetVisible(true);
   WaitImage_->SetRunning(true);
-  StartDefinitionUpdate(m_DefFileInfo, m_DefData.get(), m_Analyse.get(), &UpdateTimer);
+  StartDefinitionUpdate(m_DefFileInfo, m_DefData.get(), m_Analyse.get(), &UpdateTimer, userRequested);
 }
 
 void TMainForm::AbortUpdateCheck() {
@@ -679,7 +677,7 @@ void TMainForm::CollectUpdateResult() {
 void TMainForm::OnAutoUpdatesClick() {
   const bool checked = cbAutoUpdates->Send(BM_GETCHECK) == BST_CHECKED;
   if (checked && !m_fDefinitionAutoUpdates) {
-    BeginUpdateCheck();
+    BeginUpdateCheck(true);
   } else if (m_fDefinitionAutoUpdates && m_fUpdateStarted) {
     AbortUpdateCheck();
   }

@@ -124,7 +124,9 @@ class TMainForm : public Form {
   void OnActivePageChanged();
   void OnFeatureSelect();
   void OnSaveBrowseClick();
-  void BeginUpdateCheck();
+  // userRequested: the user asked (button, ticking automatic updates), so even a missing
+  // update server is worth a sentence; the check at start-up stays silent then.
+  void BeginUpdateCheck(bool userRequested);
   void AbortUpdateCheck();
   void CollectUpdateResult();
   bool FilesChosen() const;

@@ -7,6 +7,7 @@
 
 #include "analysis/analyse_win.h"
 #include "analysis/file_manager.h"
+#include "analysis/search_features.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_platform.h"
 #include "core/error.h"
@@ -42,11 +43,10 @@ constexpr TCliOptionSpec kAnalyzeOptions[] = {
 struct FeatureName {
   const wchar_t* name;
   TSearchFeature feature;
-  bool available;  // this program has the feature's scanner
 };
 constexpr FeatureName kFeatureNames[] = {
-    {L"files", sfFiles, true},         {L"drivers", sfDrivers, true},   {L"products", sfProducts, false},
-    {L"registry", sfRegistry, true},  {L"system", sfSystemInfo, true},
+    {L"files", sfFiles},       {L"drivers", sfDrivers},       {L"products", sfProducts},
+    {L"registry", sfRegistry}, {L"system", sfSystemInfo},
 };
 
 // Set by Ctrl+C; the owner's loop waits on it beside its messages.
@@ -106,7 +106,7 @@ bool ParseFeatures(const std::wstring& text, TSearchFeatures& features, std::wst
       problem = L"unknown feature '" + part + L"' (known: files, drivers, products, registry, system)";
       return false;
     }
-    if (!found->available) {
+    if (!IsFeatureSearchable(found->feature)) {
       problem = L"the feature '" + std::wstring(found->name) + L"' cannot be searched by this version yet";
       return false;
     }
@@ -123,7 +123,7 @@ bool ParseFeatures(const std::wstring& text, TSearchFeatures& features, std::wst
 TSearchFeatures AvailableOf(TSearchFeatures saved) {
   TSearchFeatures result;
   for (const FeatureName& f : kFeatureNames) {
-    if (f.available && saved.Has(f.feature)) result.Include(f.feature);
+    if (IsFeatureSearchable(f.feature) && saved.Has(f.feature)) result.Include(f.feature);
   }
   return result;
 }

@@ -7,6 +7,7 @@
 #include "analysis/file_manager.h"
 #include "analysis/file_record.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_platform.h"
 #include "core/display_text.h"
 #include "core/file_bytes.h"
 #include "core/text.h"
@@ -105,27 +106,29 @@ int RunFactsCommand(const std::vector<std::wstring>& args, TCliConsole& console)
   int exitCode = kCliExitOk;
   bool first = true;
   for (const std::wstring& path : parsed.positional) {
-    // Opened as the readers open it, so a folder, a FIFO or a file that may not be read is named
-    // as what it is (and never waited for).
-    if (const TFileRead probe = ProbeRegularFile(path); !probe) {
-      exitCode = CliFailure(console, path, ReadFailureText(probe, 0));
-      continue;
-    }
-    std::wstring folder, name;
-    SplitPath(path, folder, name);
-    TSummary summary;
-    auto* record = static_cast<TFileSummary*>(summary.Add(sumFile));
-    ReadFileRecord(folder, name, *record);
-    if (record->HashValue().empty()) {
-      exitCode = CliFailure(console, path, L"cannot be read");
-      continue;
-    }
-    if (xml) {
-      document.Add(summary);
-    } else {
-      console.Out((first ? L"" : L"\n") + FactsBlock(*record));
-    }
-    first = false;
+    WithNativeFileView(path, [&] {
+      // Opened as the readers open it, so a folder, a FIFO or a file that may not be read is
+      // named as what it is (and never waited for).
+      if (const TFileRead probe = ProbeRegularFile(path); !probe) {
+        exitCode = CliFailure(console, path, ReadFailureText(probe, 0));
+        return;
+      }
+      std::wstring folder, name;
+      SplitPath(path, folder, name);
+      TSummary summary;
+      auto* record = static_cast<TFileSummary*>(summary.Add(sumFile));
+      ReadFileRecord(folder, name, *record);
+      if (record->HashValue().empty()) {
+        exitCode = CliFailure(console, path, L"cannot be read");
+        return;
+      }
+      if (xml) {
+        document.Add(summary);
+      } else {
+        console.Out((first ? L"" : L"\n") + FactsBlock(*record));
+      }
+      first = false;
+    });
   }
   if (xml) console.Out(document.Text());
   return exitCode;

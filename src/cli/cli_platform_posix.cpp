@@ -14,6 +14,8 @@ bool LoadCliDefinition(const std::wstring& fileName, TDefinitionData& data, std:
   return false;
 }
 
+void WithNativeFileView(const std::wstring&, const std::function<void()>& read) { read(); }
+
 void RequestCliCancel() {}
 
 int RunAnalyzeCommand(const std::vector<std::wstring>&, TCliConsole& console) {

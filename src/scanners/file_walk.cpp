@@ -66,28 +66,27 @@ bool ScanBelow(const TWalkContext& ctx, const std::wstring& root, std::vector<st
   return !files.empty();
 }
 
-bool FindBelow(const TWalkContext& ctx, const std::wstring& root, std::wstring_view fileName, std::wstring& path) {
-  bool found = false;
+// Depth first, a folder's subtree before the folder itself: the first entry matching each name
+// (folders too). missing counts the names still without a match; the walk ends when it is 0.
+void FindAllBelow(const TWalkContext& ctx, const std::wstring& root, const std::vector<std::wstring>& names,
+                  std::vector<std::wstring>& paths, size_t& missing) {
   std::wstring sub;
   ctx.source.Enumerate(root, kAllEntries, [&](const TFolderEntry& e) {
     if (!Continues(ctx)) return false;
     if (IsDotEntry(e.name)) return true;
     if (Enterable(e)) {
       sub.assign(root).append(e.name).push_back(L'\\');
-      if (FindBelow(ctx, sub, fileName, path)) {
-        found = true;
-        return false;
+      FindAllBelow(ctx, sub, names, paths, missing);
+      if (missing == 0 || !Continues(ctx)) return false;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (paths[i].empty() && !names[i].empty() && MatchesSearchEntry(e.name, names[i], ctx.type)) {
+        paths[i].assign(root).append(e.name);
+        --missing;
       }
-      if (!Continues(ctx)) return false;
     }
-    if (MatchesSearchEntry(e.name, fileName, ctx.type)) {
-      path.assign(root).append(e.name);
-      found = true;
-      return false;
-    }
-    return true;
+    return missing > 0;
   });
-  return found;
 }
 
 }  // namespace
@@ -174,13 +173,23 @@ bool ScanDirectoriesForExtensions(const TWalkContext& ctx, const std::wstring& r
 
 bool FindFileIn(const TWalkContext& ctx, const std::wstring& root, std::wstring_view fileName, std::wstring& path) {
   path.clear();
-  if (fileName.empty() || !Continues(ctx)) return false;
+  std::vector<std::wstring> paths;
+  if (!FindFilesIn(ctx, root, {std::wstring(fileName)}, paths)) return false;
+  path = std::move(paths.front());
+  return true;
+}
+
+bool FindFilesIn(const TWalkContext& ctx, const std::wstring& root, const std::vector<std::wstring>& fileNames,
+                 std::vector<std::wstring>& paths) {
+  paths.assign(fileNames.size(), std::wstring());
+  size_t missing = 0;
+  for (const std::wstring& name : fileNames) missing += name.empty() ? 0 : 1;
+  if (missing == 0 || !Continues(ctx)) return false;
   const std::wstring folder = IncludeTrailingDelimiter(root);
   if (!ctx.source.FolderExists(folder)) return false;
-  std::wstring found;
-  if (!FindBelow(ctx, folder, fileName, found)) return false;
-  path = std::move(found);
-  return true;
+  const size_t wanted = missing;
+  FindAllBelow(ctx, folder, fileNames, paths, missing);
+  return missing < wanted;
 }
 
 bool ListFolderIn(const TWalkContext& ctx, const std::wstring& folder, std::wstring_view pattern, bool withPath,

@@ -66,6 +66,11 @@ bool ScanDirectoriesFor(const TWalkContext& ctx, const std::wstring& root, std::
 bool ScanDirectoriesForExtensions(const TWalkContext& ctx, const std::wstring& root,
                                   const std::vector<std::wstring>& extensions, std::vector<std::wstring>* files);
 bool FindFileIn(const TWalkContext& ctx, const std::wstring& root, std::wstring_view fileName, std::wstring& path);
+// FindFileIn for several names in one walk: paths[i] is what FindFileIn would give for
+// fileNames[i] (empty when nothing matches). The walk enters each folder at most once and
+// ends as soon as every non-empty name has its match. False when nothing was found.
+bool FindFilesIn(const TWalkContext& ctx, const std::wstring& root, const std::vector<std::wstring>& fileNames,
+                 std::vector<std::wstring>& paths);
 bool ListFolderIn(const TWalkContext& ctx, const std::wstring& folder, std::wstring_view pattern, bool withPath,
                   std::vector<std::wstring>* files);
 

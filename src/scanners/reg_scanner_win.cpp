@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "definitions/reg_root_win.h"
 #include "platform/registry_roots.h"
 #include "scanners/reg_source_win.h"
@@ -11,18 +9,6 @@
 namespace nalo {
 
 namespace {
-
-// Sleeps for pause in short slices, so that a stop does not wait for the whole pause.
-void PauseWhile(std::chrono::milliseconds pause, const std::atomic<bool>& running) {
-  using Clock = std::chrono::steady_clock;
-  constexpr std::chrono::milliseconds kSlice{10};
-  const Clock::time_point end = Clock::now() + pause;
-  while (running.load()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) break;
-    ::Sleep(static_cast<DWORD>(std::min(left, kSlice).count()));
-  }
-}
 
 std::wstring RootLongName(RegRoot root) { return RootKeyToStr(RegRootToHkey(root), true); }
 

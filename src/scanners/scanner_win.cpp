@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <algorithm>
+
 #include "core/error.h"
 #include "platform/system_library.h"
 #include "platform/thread_handover.h"
@@ -10,6 +12,17 @@
 #include "sysinfo/system_control_win.h"
 
 namespace nalo {
+
+void PauseWhile(std::chrono::milliseconds pause, const std::atomic<bool>& running) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kSlice{10};
+  const Clock::time_point end = Clock::now() + pause;
+  while (running.load()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (left.count() <= 0) break;
+    ::Sleep(static_cast<DWORD>(std::min(left, kSlice).count()));
+  }
+}
 
 namespace {
 
@@ -133,6 +146,12 @@ bool TCustomFileScanner::FindFile(const std::wstring& RootDirectory, const std::
   if (FileName.empty()) return false;
   RedirectionOff redirection(FfIsWinXP && FfIsWOW64);
   return FindFileIn(Context(), RootDirectory, FileName, Path);
+}
+
+bool TCustomFileScanner::FindFiles(const std::wstring& RootDirectory, const std::vector<std::wstring>& FileNames,
+                                   std::vector<std::wstring>& Paths) {
+  RedirectionOff redirection(FfIsWinXP && FfIsWOW64);
+  return FindFilesIn(Context(), RootDirectory, FileNames, Paths);
 }
 
 bool TCustomFileScanner::ListFolder(const std::wstring& Folder, const std::wstring& Pattern, bool WithPath,

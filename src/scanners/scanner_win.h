@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@
 #include "scanners/scanner_types.h"
 
 namespace nalo {
+
+// Sleeps for pause in short slices while running holds, so that a stop does not wait for the
+// whole pause. Scanner threads.
+void PauseWhile(std::chrono::milliseconds pause, const std::atomic<bool>& running);
 
 class TCustomScanner {
  public:
@@ -96,6 +101,10 @@ class TCustomFileScanner : public TCustomScanner {
   // The first match in depth-first order; Path empty and false when there is none. Switches
   // WOW64 file-system redirection off for the calling thread around the search.
   bool FindFile(const std::wstring& RootDirectory, const std::wstring& FileName, std::wstring& Path);
+  // FindFile for several names in one walk (FindFilesIn): Paths[i] belongs to FileNames[i],
+  // empty when not found. False when nothing was found.
+  bool FindFiles(const std::wstring& RootDirectory, const std::vector<std::wstring>& FileNames,
+                 std::vector<std::wstring>& Paths);
   // One level of Folder matching the wildcard Pattern, folders too.
   bool ListFolder(const std::wstring& Folder, const std::wstring& Pattern, bool WithPath,
                   std::vector<std::wstring>* Files);

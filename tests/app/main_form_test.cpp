@@ -115,6 +115,11 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   EXPECT_FALSE(wizard.ButtonEnabled(L"&Next >"));
   wizard.ClickListCheck(features, 0);
   EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
+  // The run below searches files only.
+  for (int i = 1; i < wizard.ListCount(features); ++i) {
+    if (wizard.ListChecked(features, i)) wizard.ClickListCheck(features, i);
+    EXPECT_FALSE(wizard.ListChecked(features, i));
+  }
   // Escape does nothing; Enter presses the default button, Next.
   ::PostMessageW(features, WM_KEYDOWN, VK_ESCAPE, 0);
   ::PostMessageW(features, WM_KEYUP, VK_ESCAPE, 0);
@@ -289,6 +294,28 @@ TEST_F(MainFormProgramTest, WelcomePageRunsTheUpdateAndClosingAsksFirst) {
   ASSERT_NE(autoUpdates, nullptr);
   EXPECT_TRUE(wizard.Checked(autoUpdates));
   wizard.SetCheck(autoUpdates, false);
+  EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
+  ::PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(wizard.WaitForExit(30000), 0);
+}
+
+// Without an update server the check at start-up says nothing; ticking automatic updates is
+// the user asking for a check, and that is answered in one sentence.
+TEST_F(MainFormProgramTest, AMissingUpdateServerIsToldOnlyWhenTheUserAsks) {
+  test::ResetProgramSettings(true, true);
+  RemoteWizard wizard;
+  Start(wizard);
+  ASSERT_TRUE(wizard.WaitForPage(L"1. Welcome"));
+  EXPECT_EQ(wizard.WaitForDialog(2000), nullptr);
+  const HWND autoUpdates = wizard.Find(L"Button", L"Update automatically");
+  ASSERT_NE(autoUpdates, nullptr);
+  wizard.SetCheck(autoUpdates, false);
+  wizard.SetCheck(autoUpdates, true);
+  const HWND told = wizard.WaitForDialog();
+  ASSERT_NE(told, nullptr);
+  EXPECT_NE(wizard.DialogText(told).find(L"No update server is configured."), std::wstring::npos);
+  EXPECT_TRUE(wizard.PressDialogButton(told, L"OK"));
+  for (int i = 0; i < 100 && ::IsWindow(told); ++i) ::Sleep(50);
   EXPECT_TRUE(wizard.ButtonEnabled(L"&Next >"));
   ::PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
   EXPECT_EQ(wizard.WaitForExit(30000), 0);

@@ -281,19 +281,22 @@ TEST_F(SummaryViewsTest, ControlCharactersInRecordsReachTheViewsEscaped) {
   while (HTREEITEM next = Next(products, pathNode, TVGN_NEXT)) pathNode = next;
   EXPECT_EQ(Children(products, pathNode), (std::vector<std::wstring>{L"f\\x0A.dll"}));
 
-  SystemControl& registryTree = views_->Tree(tabRegistry);
-  const HTREEITEM root = Next(registryTree, nullptr, TVGN_ROOT);
-  EXPECT_EQ(NodeText(registryTree, root), L"HKEY\\x1B");
-  const HTREEITEM key = Next(registryTree, root, TVGN_CHILD);
-  EXPECT_EQ(NodeText(registryTree, key), L"SOFTWARE\\K\\x0D");
-  EXPECT_EQ(Children(registryTree, key), (std::vector<std::wstring>{L"V = a\\x1B[1mb"}));
-
-  SystemControl& systemTree = views_->Tree(tabSystemInfo);
-  const HTREEITEM category = Next(systemTree, nullptr, TVGN_ROOT);
-  EXPECT_EQ(NodeText(systemTree, category), L"Cat\\x9D");
-  const HTREEITEM sub = Next(systemTree, category, TVGN_CHILD);
-  EXPECT_EQ(NodeText(systemTree, sub), L"Sub\\x0A1");
-  EXPECT_EQ(Children(systemTree, sub), (std::vector<std::wstring>{L"Name = x\\x1B[0m"}));
+  // Registry root, key and values; system category, sub-class and infos.
+  struct TreeCase {
+    TSummaryTab tab;
+    const wchar_t* top;
+    const wchar_t* child;
+    std::vector<std::wstring> leaves;
+  };
+  for (const TreeCase& c : {TreeCase{tabRegistry, L"HKEY\\x1B", L"SOFTWARE\\K\\x0D", {L"V = a\\x1B[1mb"}},
+                            TreeCase{tabSystemInfo, L"Cat\\x9D", L"Sub\\x0A1", {L"Name = x\\x1B[0m"}}}) {
+    SystemControl& tree = views_->Tree(c.tab);
+    const HTREEITEM top = Next(tree, nullptr, TVGN_ROOT);
+    EXPECT_EQ(NodeText(tree, top), c.top);
+    const HTREEITEM child = Next(tree, top, TVGN_CHILD);
+    EXPECT_EQ(NodeText(tree, child), c.child);
+    EXPECT_EQ(Children(tree, child), c.leaves);
+  }
 }
 
 TEST_F(SummaryViewsTest, ColumnWidthsArePersisted) {

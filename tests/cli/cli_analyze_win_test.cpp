@@ -239,7 +239,6 @@ TEST_F(CliAnalyzeTest, RefusesWhatItCannotDo) {
     const wchar_t* message;
   } cases[] = {
       {L"analyze --quick --drives C", L"--quick and --drives exclude each other"},
-      {L"analyze --features products", L"the feature 'products' cannot be searched by this version yet"},
       {L"analyze --features files,colours", L"unknown feature 'colours'"},
       {L"analyze --drives Q", L"'Q' is not a fixed drive of this PC"},
       {L"analyze extra", L"unexpected argument 'extra'"},

@@ -257,6 +257,56 @@ TEST(FileWalk, FindFileTakesTheFirstMatchDepthFirst) {
   EXPECT_FALSE(FindFileIn(ctx, L"R:\\", L"target.sys", path));
 }
 
+TEST(FileWalk, FindFilesGivesWhatFindFileGivesForEachNameInOneWalk) {
+  FakeTree t;
+  t.Dir(L"R:\\bin");
+  t.File(L"R:\\bin\\core.dll");
+  t.Dir(L"R:\\bin\\plugins");
+  t.File(L"R:\\bin\\plugins\\plot.dll");
+  t.File(L"R:\\bin\\plugins\\CORE.dll");
+  t.Dir(L"R:\\app.exe");  // a folder named like a file, holding the file itself
+  t.File(L"R:\\app.exe\\app.exe");
+  t.File(L"R:\\readme.txt");
+  t.Dir(L"R:\\empty");
+  const std::vector<std::wstring> names = {L"app.exe", L"core.dll", L"", L"absent.dll", L"PLOT.DLL", L"core.dll",
+                                           L"readme.txt", L"empty"};
+  std::atomic<bool> go{true};
+  TWalkContext ctx{t, go, fstFiles};
+  std::vector<std::wstring> paths = {L"old"};
+  EXPECT_TRUE(FindFilesIn(ctx, L"R:\\", names, paths));
+  ASSERT_EQ(paths.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::wstring one;
+    FindFileIn(ctx, L"R:\\", names[i], one);
+    EXPECT_EQ(paths[i], one) << WideToUtf8(names[i]);
+  }
+  EXPECT_EQ(paths[1], L"R:\\bin\\core.dll");
+  EXPECT_EQ(paths[4], L"R:\\bin\\plugins\\plot.dll");
+
+  t.enumerations = 0;
+  EXPECT_TRUE(FindFilesIn(ctx, L"R:\\", {L"core.dll"}, paths));
+  EXPECT_EQ(t.enumerations, 2) << "the walk ends at the last name it needed";
+  EXPECT_FALSE(FindFilesIn(ctx, L"R:\\", {L"absent.dll", L""}, paths));
+  EXPECT_EQ(paths, (std::vector<std::wstring>{L"", L""}));
+  EXPECT_FALSE(FindFilesIn(ctx, L"R:\\missing\\", {L"core.dll"}, paths));
+  go.store(false);
+  EXPECT_FALSE(FindFilesIn(ctx, L"R:\\", {L"core.dll"}, paths));
+}
+
+TEST(FileWalk, FindFilesInAHugeFolderEntersEveryFolderOnce) {
+  FakeTree t;
+  for (int i = 0; i < 100000; ++i) t.File(L"R:\\f" + std::to_wstring(i) + L".dat");
+  t.Dir(L"R:\\sub");
+  t.File(L"R:\\sub\\wanted.dll");
+  t.Dir(L"R:\\sub2");
+  std::atomic<bool> go{true};
+  TWalkContext ctx{t, go, fstFiles};
+  std::vector<std::wstring> paths;
+  EXPECT_TRUE(FindFilesIn(ctx, L"R:\\", {L"wanted.dll", L"app.exe", L"f99999.dat", L"lib.dll"}, paths));
+  EXPECT_EQ(paths, (std::vector<std::wstring>{L"R:\\sub\\wanted.dll", L"", L"R:\\f99999.dat", L""}));
+  EXPECT_EQ(t.enumerations, 3) << "each folder once, never a second walk";
+}
+
 TEST(FileWalk, ListFolderOneLevelWithAndWithoutPath) {
   FakeTree t;
   t.Dir(L"R:\\d");

@@ -1,5 +1,6 @@
 #include "wizard_remote_win.h"
 
+#include "app/message_dialog.h"
 #include "platform/gdi_scope.h"
 
 #include <cstdint>
@@ -167,11 +168,13 @@ bool RemoteWizard::PostPressButton(const std::wstring& caption) const {
 
 HWND RemoteWizard::WaitForDialog(DWORD timeoutMs) const {
   for (DWORD waited = 0; waited <= timeoutMs; waited += 50) {
-    TopSearch search{processId_, L"#32770", nullptr, nullptr};
-    ::EnumWindows(&MatchTopWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) {
-      ::Sleep(100);  // let it finish laying out its controls
-      return search.found;
+    for (const wchar_t* className : {L"#32770", kMessageDialogClassName}) {
+      TopSearch search{processId_, className, nullptr, nullptr};
+      ::EnumWindows(&MatchTopWindow, reinterpret_cast<LPARAM>(&search));
+      if (search.found) {
+        ::Sleep(100);  // let it finish laying out its controls
+        return search.found;
+      }
     }
     ::Sleep(50);
   }

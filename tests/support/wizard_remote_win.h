@@ -58,7 +58,8 @@ class RemoteWizard {
   // Waits until the window's text contains part.
   bool WaitForText(HWND window, const std::wstring& part, DWORD timeoutMs) const;
 
-  // A dialog window (class #32770) of the program, waited for; nullptr when none came.
+  // A dialog window of the program (class #32770, or the program's own message dialog), waited
+  // for; nullptr when none came.
   HWND WaitForDialog(DWORD timeoutMs = 20000) const;
   // Every text of a dialog's child windows, one per line.
   std::wstring DialogText(HWND dialog) const;
