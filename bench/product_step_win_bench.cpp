@@ -6,8 +6,9 @@
 //   (b) the step's look-ups alone (LocateProduct over GetMsiProductProperty, ReadUninstallValue
 //       and FolderExists), with Msi.dll pinned for the step as the scanner does;
 //   (c) the same calls made bare: Msi.dll loaded once, MsiEnumRelatedProductsW and
-//       MsiGetProductInfoW per property, RegOpenKeyExW/RegQueryValueExW on the product's key,
-//       GetFileAttributesW;
+//       MsiGetProductInfoW per property; per uninstall value RegOpenKeyExW of the uninstall key
+//       and of the product's key and RegQueryValueExW, in the 64-bit view first (on 64-bit
+//       Windows) and then in the program's own; GetFileAttributesW;
 //   (d) the look-ups with Msi.dll loaded and freed for every query and nothing pinned;
 //   (e) loading and freeing Msi.dll alone.
 // Prints figures; run under Wine by hand (installing and removing 50 packages takes minutes):
@@ -44,6 +45,10 @@ std::wstring Number(int i) { return std::to_wstring(kFirst + i); }
 std::wstring ProductCode(int i) { return L"{8D3B5E70-1C2A-4F6B-9E84-0000000000" + Number(i) + L"}"; }
 std::wstring UpgradeCode(int i) { return L"{8D3B5E70-1C2A-4F6B-9E84-1000000000" + Number(i) + L"}"; }
 bool ByInstaller(int i) { return i % 2 == 0; }
+
+// Which products a look-up run takes: all, those found by upgrade code, those by uninstall key.
+enum class Kind { kAll, kInstaller, kRegistry };
+bool Takes(Kind kind, int i) { return kind == Kind::kAll || (kind == Kind::kInstaller) == ByInstaller(i); }
 
 std::wstring PackageDir() {
   wchar_t exe[MAX_PATH] = {};
@@ -112,7 +117,7 @@ double RunStep(TDefinitionData& definition, int& found) {
 }
 
 // (b) and (d)
-double RunLookups(bool pinned, int& confirmed) {
+double RunLookups(bool pinned, int& confirmed, Kind kind = Kind::kAll) {
   confirmed = 0;
   TCustomRegScanner registry(nullptr, IsWOW64(), true);
   const TProductLookups lookups{
@@ -127,13 +132,15 @@ double RunLookups(bool pinned, int& confirmed) {
   {
     std::unique_ptr<TMsiLibraryPin> pin;
     if (pinned) pin = std::make_unique<TMsiLibraryPin>();
-    for (const TProductSearchItem& item : items) confirmed += LocateProduct(item, lookups).confirmed ? 1 : 0;
+    for (int i = 0; i < kCount; ++i) {
+      if (Takes(kind, i)) confirmed += LocateProduct(items[static_cast<size_t>(i)], lookups).confirmed ? 1 : 0;
+    }
   }
   return Now() - t0;
 }
 
 // (c)
-double RunBare(int& confirmed) {
+double RunBare(int& confirmed, Kind kind = Kind::kAll) {
   confirmed = 0;
   using Enum = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
   using Info = UINT(WINAPI*)(LPCWSTR, LPCWSTR, LPWSTR, LPDWORD);
@@ -143,7 +150,11 @@ double RunBare(int& confirmed) {
   const auto productInfo = GetProc<Info>(msi.get(), "MsiGetProductInfoW");
   if (!enumRelated || !productInfo) return -1;
   const std::wstring uninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  std::vector<REGSAM> views;
+  if (IsWOW64()) views.push_back(KEY_WOW64_64KEY);
+  views.push_back(0);
   for (int i = 0; i < kCount; ++i) {
+    if (!Takes(kind, i)) continue;
     std::wstring location;
     if (ByInstaller(i)) {
       for (const wchar_t* property : {L"InstallLocation", L"VersionString", L"InstallDate", L"Language"}) {
@@ -156,17 +167,31 @@ double RunBare(int& confirmed) {
         }
       }
     } else {
-      HKEY key = nullptr;
-      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (uninstall + ProductCode(i)).c_str(), 0, KEY_QUERY_VALUE, &key) ==
-          ERROR_SUCCESS) {
-        UniqueHkey open(key);
-        for (const wchar_t* name : {L"InstallLocation", L"DisplayVersion", L"InstallDate", L"Language"}) {
+      // The calls the lookup makes per value: the uninstall key and the product's key, in the
+      // 64-bit view first (on 64-bit Windows), then in the program's own view.
+      const std::wstring sub = ProductCode(i);
+      for (const wchar_t* name : {L"InstallLocation", L"DisplayVersion", L"InstallDate", L"Language"}) {
+        for (REGSAM view : views) {
+          HKEY parent = nullptr;
+          if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, uninstall.c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | view,
+                              &parent) != ERROR_SUCCESS) {
+            continue;
+          }
+          UniqueHkey openParent(parent);
+          HKEY key = nullptr;
+          if (::RegOpenKeyExW(parent, sub.c_str(), 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | view, &key) !=
+              ERROR_SUCCESS) {
+            continue;
+          }
+          UniqueHkey open(key);
           BYTE data[1024];
           DWORD bytes = sizeof data;
-          if (::RegQueryValueExW(key, name, nullptr, nullptr, data, &bytes) == ERROR_SUCCESS && location.empty()) {
+          if (::RegQueryValueExW(key, name, nullptr, nullptr, data, &bytes) != ERROR_SUCCESS) continue;
+          if (location.empty()) {
             location.assign(reinterpret_cast<const wchar_t*>(data), bytes / sizeof(wchar_t));
             location.resize(wcsnlen(location.c_str(), location.size()));
           }
+          break;
         }
       }
     }
@@ -204,24 +229,38 @@ int wmain(int argc, wchar_t** argv) {
   TDefinitionData definition;
   Define(definition);
   int found = 0, confirmedPinned = 0, confirmedBare = 0, confirmedLoose = 0;
+  // Held while (a) to (c) run, so that none of them pays for mapping Msi.dll: the step maps it
+  // once (e), the bare calls once as well.
+  auto held = std::make_unique<UniqueModule>(LoadSystemLibrary(L"msi.dll"));
   RunBare(confirmedBare);  // warm the caches for all
-  constexpr int kRounds = 5;
+  constexpr int kRounds = 15;
   double step = 1e9, pinned = 1e9, bare = 1e9;
+  double pinnedMsi = 1e9, bareMsi = 1e9, pinnedReg = 1e9, bareReg = 1e9;
+  int ignored = 0;
   for (int r = 0; r < kRounds; ++r) {
     // Rounds alternate; the best of each counts (the machine is shared).
     step = std::min(step, RunStep(definition, found));
     pinned = std::min(pinned, RunLookups(true, confirmedPinned));
     bare = std::min(bare, RunBare(confirmedBare));
+    pinnedMsi = std::min(pinnedMsi, RunLookups(true, ignored, Kind::kInstaller));
+    bareMsi = std::min(bareMsi, RunBare(ignored, Kind::kInstaller));
+    pinnedReg = std::min(pinnedReg, RunLookups(true, ignored, Kind::kRegistry));
+    bareReg = std::min(bareReg, RunBare(ignored, Kind::kRegistry));
   }
+  held.reset();
   const double loose = RunLookups(false, confirmedLoose);
   const double loadFree = LoadAndFree(5);
-  const int queries = 4 * (kCount + 1) / 2;
-  std::printf("%d products (%d by upgrade code, %d by uninstall key), pause 150 ms per product excluded; best of %d\n",
+  const int queries = 4 * ((kCount + 1) / 2);
+  std::printf("%d products (%d by upgrade code, %d by uninstall key), pause 150 ms per product excluded; best of %d;\n"
+              "(a) to (c) with Msi.dll mapped already: the step maps it once more, (e)\n",
               kCount, (kCount + 1) / 2, kCount / 2, kRounds);
   std::printf("(a) product step, headless owner:            %8.3f s  (%d found)\n", step, found);
   std::printf("(b) look-ups, Msi.dll pinned for the step:    %8.3f s  (%d confirmed)  -> %.2fx bare\n", pinned,
               confirmedPinned, pinned / bare);
   std::printf("(c) the same calls bare:                      %8.3f s  (%d confirmed)\n", bare, confirmedBare);
+  std::printf("    by upgrade code: %.3f s against %.3f s bare (%.2fx); by uninstall key: %.3f s against %.3f s "
+              "bare (%.2fx)\n",
+              pinnedMsi, bareMsi, pinnedMsi / bareMsi, pinnedReg, bareReg, pinnedReg / bareReg);
   std::printf("(d) look-ups, Msi.dll loaded per query:       %8.3f s  (%d confirmed, %d queries)  -> %.2fx bare\n",
               loose, confirmedLoose, queries, loose / bare);
   std::printf("(e) loading and freeing Msi.dll once:         %8.3f ms\n", loadFree * 1000);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -171,6 +172,16 @@ void SummaryFill() {
   ::UpdateWindow(form.Handle());
   ::RedrawWindow(form.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const double filled = Now() - start;
+  // Where the fill's time goes: each view filled again on its own, until painted.
+  const auto timed = [&form](const char* what, const std::function<void()>& fill) {
+    const double begin = Now();
+    fill();
+    ::RedrawWindow(form.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::printf("  summary part: %s %.0f ms\n", what, (Now() - begin) * 1000);
+  };
+  timed("files list", [&] { views.FillFilesView(analyse, &definition); });
+  timed("driver tree", [&] { views.FillDriversView(analyse, &definition); });
+  timed("product tree", [&] { views.FillProductsView(analyse, &definition); });
 
   // The same texts behind a bare virtual list view: the texts made, the count set, painted
   // (what the summary's list does without its sorting, colours and trees).

@@ -14,12 +14,6 @@ namespace nalo {
 
 namespace {
 
-const wchar_t* RichEditClass() {
-  // Loaded once for the process; the class stays registered while the module is loaded.
-  static const bool loaded = LoadSystemLibrary(L"riched20.dll") != nullptr;
-  return loaded ? RICHEDIT_CLASSW : L"EDIT";
-}
-
 struct StreamSource {
   const std::string* bytes;
   size_t at = 0;
@@ -36,6 +30,12 @@ DWORD CALLBACK ReadStream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* gi
 }
 
 }  // namespace
+
+const wchar_t* RichEditClass() {
+  // Loaded once for the process; the class stays registered while the module is loaded.
+  static const bool loaded = LoadSystemLibrary(L"riched20.dll") != nullptr;
+  return loaded ? RICHEDIT_CLASSW : L"EDIT";
+}
 
 TEulaFrame::TEulaFrame(WinControl* parent) : Panel(parent) {
   SetBounds(0, 0, 582, 420);

@@ -8,6 +8,9 @@
 
 namespace nalo {
 
+// The RichEdit window class (riched20.dll loaded once for the process), or EDIT without it.
+const wchar_t* RichEditClass();
+
 // Resource names of the licence documents (raw data).
 inline constexpr const wchar_t* kEulaResourceEnglish = L"EULA_ENG";
 inline constexpr const wchar_t* kEulaResourceGerman = L"EULA_DEU";

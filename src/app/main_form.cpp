@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <commdlg.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ constexpr int kPageHeight = 449;  // step list, title band and button bar
 constexpr int kCheckDrive = 0;
 constexpr int kCheckQuickSearch = 1;
 constexpr int kCheckFeature = 2;
+constexpr UINT kMemoWriteIntervalMs = 100;  // gathered memo lines are written this often during a run
 
 std::wstring OwnExePath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -103,6 +105,9 @@ TMainForm::TMainForm() {
   UpdateTimer.SetInterval(2000);
   UpdateTimer.SetEnabled(false);
   UpdateTimer.OnTimer = [this](Timer&) { CollectUpdateResult(); };
+  MemoTimer.SetInterval(kMemoWriteIntervalMs);
+  MemoTimer.SetEnabled(false);
+  MemoTimer.OnTimer = [this](Timer&) { FlushMemo(); };
   OnCloseQuery = [this](Form&) { return FormCloseQuery(); };
   OnClose = [this](Form&) { FormClose(); };
 }
@@ -259,7 +264,9 @@ void TMainForm::BuildDrivePage() {
 
 void TMainForm::BuildAnalysePage() {
   TNaloWizardPage* page = pages_[wpSystemAnalyse];
-  mAnalyseProcess = New<SystemControl>(*this, page, L"EDIT",
+  // A RichEdit: appending to Wine's EDIT costs time in proportion to all the text it holds
+  // (over 100 ms a write once a long run has filled it), RichEdit's append stays short.
+  mAnalyseProcess = New<SystemControl>(*this, page, RichEditClass(),
                                        WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
                                            ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                        WS_EX_CLIENTEDGE);
@@ -579,17 +586,37 @@ void TMainForm::StoreFinishChoices() {
 
 // ---------------------------------------------------------------------------------------
 void TMainForm::StartAnalysis() {
+  // The memo takes 32,767 characters unless told otherwise; a long run's lines, and the
+  // closing ones, must not be dropped silently. No wrapping: long paths scroll sideways.
+  mAnalyseProcess->Send(EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+  mAnalyseProcess->Send(EM_SETTARGETDEVICE, 0, 1);
+  memoPending_.clear();
+  memoPendingLines_ = 0;
   mAnalyseProcess->SetCaption(L"");
   AddMemoLine(L"System analysis started...");
+  FlushMemo();
   if (m_Analyse) (void)m_Analyse->Start();
 }
 
+// A run over a large tree reports thousands of found files: the lines are gathered and written
+// together when the timer comes, so the GUI thread writes into the memo a few times a second
+// instead of once a line. The closing lines of a run are written at once.
 void TMainForm::AddMemoLine(const std::wstring& line) {
+  if (memoPendingLines_++ > 0) memoPending_ += L"\r\n";
+  memoPending_ += line;
+  if (!MemoTimer.Enabled()) MemoTimer.SetEnabled(true);
+}
+
+void TMainForm::FlushMemo() {
+  MemoTimer.SetEnabled(false);
+  if (memoPendingLines_ == 0) return;
   const HWND memo = mAnalyseProcess->Handle();
   const int length = ::GetWindowTextLengthW(memo);
-  const std::wstring text = length > 0 ? L"\r\n" + line : line;
+  const std::wstring text = length > 0 ? L"\r\n" + memoPending_ : memoPending_;
   ::SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(length), length);
   ::SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  memoPending_.clear();
+  memoPendingLines_ = 0;
 }
 
 void TMainForm::AnalyseProcess(TProcessType eType, const std::wstring& text1, const std::wstring& text2) {
@@ -598,6 +625,7 @@ void TMainForm::AnalyseProcess(TProcessType eType, const std::wstring& text1, co
     case ptStopped:
       AddMemoLine(L"");
       AddMemoLine(text1);
+      FlushMemo();
       UpdateNavButton(bkBack, wpSystemAnalyse, true);
       UpdateNavButton(bkNext, wpSystemAnalyse, true);
       UpdateNavButton(bkCancel, wpSystemAnalyse, true);
@@ -606,6 +634,7 @@ void TMainForm::AnalyseProcess(TProcessType eType, const std::wstring& text1, co
     case ptInformation:
       AddMemoLine(L"");
       AddMemoLine(text1);
+      FlushMemo();
       lbAnalyseCurrProcess->SetCaption(L"");
       break;
     // Names found on the system are outside texts: one line each, controls escaped.

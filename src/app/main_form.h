@@ -119,6 +119,7 @@ class TMainForm : public Form {
   void StartAnalysis();
   void AnalyseProcess(TProcessType eType, const std::wstring& text1, const std::wstring& text2);
   void AddMemoLine(const std::wstring& line);
+  void FlushMemo();
   void ShowAnalysisResults();
   void OnActivePageChanging(TNaloWizardPage*& toPage);
   void OnActivePageChanged();
@@ -176,6 +177,10 @@ class TMainForm : public Form {
   SystemControl* btnSaveBrowse = nullptr;
   SystemControl* cbSendData = nullptr;
   Timer UpdateTimer;
+  // Memo lines not yet written (see AddMemoLine) and the timer that writes them.
+  Timer MemoTimer;
+  std::wstring memoPending_;
+  int memoPendingLines_ = 0;
   bool settingCheck_ = false;  // a check box is being set in code
   bool placementLoaded_ = false;
 };

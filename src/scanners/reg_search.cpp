@@ -203,44 +203,76 @@ std::vector<TRegFind> SearchRegistryValues(const TRegSearchContext& ctx, std::ws
   return finds;
 }
 
+TRegValueRead IRegKey::NamedValue(const std::wstring& name, uint32_t& type, std::vector<uint8_t>& data) {
+  std::wstring found;
+  for (uint32_t i = 0;; ++i) {
+    const TRegValueRead read = Value(i, found, type, data);
+    if (read == TRegValueRead::kEnd || SameTextAscii(found, name)) return read;
+  }
+}
+
+namespace {
+
+// A name the registry finds by itself exactly as the rskSame search would: plain ASCII, no
+// delimiter. Asking for it directly spares enumerating every subkey or value to find it.
+bool NamedDirectly(TRegScanKind kind, std::wstring_view name) {
+  if (kind != rskSame || name.empty()) return false;
+  for (wchar_t c : name) {
+    if (c < 0x20 || c > 0x7E || c == L'\\') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadMatchingValue(IRegistrySource& source, RegRoot root, bool view64, const std::wstring& parentPath,
                        std::wstring_view keyName, TRegScanKind kindKey, std::wstring_view valueName,
                        TRegScanKind kindValue, std::wstring& text) {
   text.clear();
   std::unique_ptr<IRegKey> parent = source.OpenKey(root, parentPath, view64);
   if (!parent) return false;
-  const TRegNameMatcher keyMatcher(kindKey, TRegNameOf::Key, keyName);
   std::wstring name;
   std::unique_ptr<IRegKey> key;
-  for (uint32_t i = 0; !key && parent->SubKeyName(i, name); ++i) {
-    if (keyMatcher.Matches(name)) {
-      key = parent->OpenSubKey(name);
-      if (!key) return false;
+  if (NamedDirectly(kindKey, keyName)) {
+    key = parent->OpenSubKey(std::wstring(keyName));
+  } else {
+    const TRegNameMatcher keyMatcher(kindKey, TRegNameOf::Key, keyName);
+    for (uint32_t i = 0; !key && parent->SubKeyName(i, name); ++i) {
+      if (keyMatcher.Matches(name)) {
+        key = parent->OpenSubKey(name);
+        if (!key) return false;
+      }
     }
   }
   if (!key) return false;
-  const TRegNameMatcher valueMatcher(kindValue, TRegNameOf::Value, valueName);
   uint32_t type = 0;
   std::vector<uint8_t> data;
-  for (uint32_t i = 0;; ++i) {
-    const TRegValueRead read = key->Value(i, name, type, data);
-    if (read == TRegValueRead::kEnd) return false;
-    if (read == TRegValueRead::kUnreadable) {
-      // The first value of that name decides, also when its data cannot be read.
-      if (valueMatcher.Matches(name)) return false;
-      continue;
-    }
-    if (!valueMatcher.Matches(name, RegistryDataToText(type, data.data(), data.size()))) continue;
-    size_t units = data.size() / 2;
-    for (size_t u = 0; u < units; ++u) {
-      if (data[2 * u] == 0 && data[2 * u + 1] == 0) {
-        units = u;
-        break;
+  if (NamedDirectly(kindValue, valueName)) {
+    if (key->NamedValue(std::wstring(valueName), type, data) != TRegValueRead::kValue) return false;
+  } else {
+    const TRegNameMatcher valueMatcher(kindValue, TRegNameOf::Value, valueName);
+    const bool byContent = kindValue == rskWCardValueContent;
+    for (uint32_t i = 0;; ++i) {
+      const TRegValueRead read = key->Value(i, name, type, data);
+      if (read == TRegValueRead::kEnd) return false;
+      if (read == TRegValueRead::kUnreadable) {
+        // The first value of that name decides, also when its data cannot be read.
+        if (valueMatcher.Matches(name)) return false;
+        continue;
       }
+      if (valueMatcher.Matches(name, byContent ? RegistryDataToText(type, data.data(), data.size()) : std::wstring()))
+        break;
     }
-    text = Utf16LeBytesToWide(data.data(), units);
-    return true;
   }
+  size_t units = data.size() / 2;
+  for (size_t u = 0; u < units; ++u) {
+    if (data[2 * u] == 0 && data[2 * u + 1] == 0) {
+      units = u;
+      break;
+    }
+  }
+  text = Utf16LeBytesToWide(data.data(), units);
+  return true;
 }
 
 std::wstring Wow64ViewPath(std::wstring_view path) {

@@ -117,6 +117,10 @@ class IRegKey {
   // whose data cannot be read (larger, vanished meanwhile); kEnd after the last value and
   // when the key can no longer be enumerated.
   virtual TRegValueRead Value(uint32_t index, std::wstring& name, uint32_t& type, std::vector<uint8_t>& data) = 0;
+  // The value named name (letter case ignored, as the registry compares names) with at most
+  // kRegReadBufferBytes of data: kUnreadable when it cannot be read, kEnd when there is none.
+  // By default the values are enumerated; a source that can ask for one by name does so.
+  virtual TRegValueRead NamedValue(const std::wstring& name, uint32_t& type, std::vector<uint8_t>& data);
 };
 
 class IRegistrySource {

@@ -62,6 +62,18 @@ class TWin32RegKey : public IRegKey {
     return TRegValueRead::kValue;
   }
 
+  TRegValueRead NamedValue(const std::wstring& name, uint32_t& type, std::vector<uint8_t>& data) override {
+    data.resize(kRegReadBufferBytes);
+    DWORD dataType = REG_NONE;
+    DWORD dataBytes = static_cast<DWORD>(data.size());
+    const LSTATUS status = ::RegQueryValueExW(key_.get(), name.c_str(), nullptr, &dataType, data.data(), &dataBytes);
+    if (status == ERROR_FILE_NOT_FOUND) return TRegValueRead::kEnd;
+    if (status != ERROR_SUCCESS) return TRegValueRead::kUnreadable;
+    type = dataType;
+    data.resize(dataBytes < data.size() ? dataBytes : data.size());
+    return TRegValueRead::kValue;
+  }
+
  private:
   UniqueHkey key_;
   REGSAM access_;

@@ -44,7 +44,7 @@ class IMakerProductPlatform {
                                           TServiceFacts& facts) = 0;
   virtual void CloseServiceManager() = 0;
   // Facts of the file at path exactly as given, with WOW64 file-system redirection off when
-  // asked; false when no file exists there.
+  // asked; false when no file (a folder does not count) exists there.
   [[nodiscard]] virtual bool FileFacts(const std::wstring& path, bool redirectionOff, TFileProductFacts& facts) = 0;
   // The PATH variable; false when it is not set.
   [[nodiscard]] virtual bool PathVariable(std::wstring& value) = 0;

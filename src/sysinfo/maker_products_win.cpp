@@ -93,7 +93,8 @@ class WinMakerProducts final : public IMakerProductPlatform {
   bool FileFacts(const std::wstring& path, bool redirectionOff, TFileProductFacts& facts) override {
     TNaloWow64Redirection& redirection = TNaloWow64Redirection::Instance();
     const bool switched = redirectionOff && redirection.Disable();
-    const bool exists = !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (exists) {
       facts = TFileProductFacts();
       std::wstring company;

@@ -14,6 +14,8 @@
 #include "platform/os_info.h"
 #include "platform/registry_read.h"
 #include "sysinfo/display_texts.h"
+#include "sysinfo/maker_collectors.h"
+#include "sysinfo/maker_products_win.h"
 #include "sysinfo/wmi_collectors.h"
 #include "sysinfo/wmi_service_win.h"
 
@@ -108,7 +110,7 @@ void TMySystemControl::ReadInformation(TInfoTypes Types, const std::vector<std::
 }
 
 void TMySystemControl::Collect(TInfoType type, IWmiSource& wmi, const std::wstring& systemDrive,
-                               const std::vector<std::wstring>&) {
+                               const std::vector<std::wstring>& files) {
   const TWmiFacts facts = CurrentFacts();
   switch (type) {
     case itOperationInfo: CollectOperatingSystem(wmi, facts, info_.FOpSystem); break;
@@ -123,10 +125,12 @@ void TMySystemControl::Collect(TInfoType type, IWmiSource& wmi, const std::wstri
     case itVideoCardInfo: CollectVideoCards(wmi, facts, info_.FVideoCards); break;
     case itMonitorInfo: ReadMonitors(); break;
     case itParallelPortInfo: CollectParallelPorts(wmi, facts, info_.FParallelPorts); break;
-    // The maker's devices, services and files on the search path come with the bus hardware.
-    case itNaloDeviceInfo:
+    case itNaloDeviceInfo: CollectMakerDevices(wmi, info_.FNaloDevices); break;
     case itNaloServiceInfo:
-    case itNaloPathInfo: break;
+      CollectMakerServices(WindowsMakerProducts(), facts.isVistaOrLater, IsWindowsXPOrLater() && RunsUnderWow64(),
+                           info_.FNaloServices);
+      break;
+    case itNaloPathInfo: CollectMakerPathFiles(WindowsMakerProducts(), files, info_.FNaloPathFiles); break;
     case itNaloNuGetPackages: ReadNuGetPackages(); break;
     case itPerformanceInfo: CollectPerformance(wmi, facts, info_.FPerformance); break;
   }

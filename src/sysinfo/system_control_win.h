@@ -25,7 +25,8 @@ class TMySystemControl {
 
   // Collects one category; Files is used by itNaloPathInfo only. The category's fields are
   // reset first. Raises NaloError when the WMI service cannot be reached (COM is released
-  // before the error leaves); the category's fields then stay reset.
+  // before the error leaves); the category's fields then stay reset. A failed query of the
+  // maker's devices raises as well, keeping the devices found until then.
   void ReadInformationOf(TInfoType Type_, const std::vector<std::wstring>& Files);
   // Several categories through one connection, in the order of TInfoType with
   // itPerformanceInfo last. Raises as ReadInformationOf.

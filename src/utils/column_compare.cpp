@@ -34,6 +34,16 @@ std::wstring RemoveAll(std::wstring_view text, std::wstring_view part) {
 
 std::wstring WithoutDots(std::wstring_view text) { return RemoveAll(text, L"."); }
 
+// The name without every occurrence of its extension: a view of the name when the extension
+// stands only at its end (the usual case, so sorting thousands of rows copies nothing).
+std::wstring_view WithoutExtension(std::wstring_view name, std::wstring_view extension, std::wstring& buffer) {
+  if (extension.empty() || name.find(extension) == name.size() - extension.size()) {
+    return name.substr(0, name.size() - extension.size());
+  }
+  buffer = RemoveAll(name, extension);
+  return buffer;
+}
+
 int CompareTextsAscending(std::wstring_view a, std::wstring_view b) { return Normalized(CompareText(a, b)); }
 
 int CompareVersionTextsAscending(std::wstring_view a, std::wstring_view b) {
@@ -46,7 +56,8 @@ int CompareVersionTextsAscending(std::wstring_view a, std::wstring_view b) {
 int CompareFileNamesAscending(std::wstring_view a, std::wstring_view b) {
   const std::wstring_view extA = ExtensionOf(a);
   const std::wstring_view extB = ExtensionOf(b);
-  const int bases = CompareTextsAscending(RemoveAll(a, extA), RemoveAll(b, extB));
+  std::wstring bufferA, bufferB;
+  const int bases = CompareTextsAscending(WithoutExtension(a, extA, bufferA), WithoutExtension(b, extB, bufferB));
   return bases != 0 ? bases : CompareTextsAscending(extA, extB);
 }
 

@@ -8,10 +8,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis_keys.h"
 #include "report/analysis_reader.h"
 #include "definitions/definition_file_win.h"
+#include "platform/unique_resource.h"
 #include "tests/support/demo_tree_win.h"
 #include "tests/support/loopback_http_server_win.h"
 #include "tests/support/scan_tree_win.h"
@@ -134,7 +136,7 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
   ASSERT_TRUE(wizard.PressButton(L"&Start"));
 
   ASSERT_TRUE(wizard.WaitForPage(L"4. System Analysis"));
-  const HWND memo = wizard.FindOnPage(L"Edit");
+  const HWND memo = wizard.FindOnPage(L"RichEdit20W");
   ASSERT_NE(memo, nullptr);
   ASSERT_TRUE(wizard.WaitForText(memo, L"System analysis finished successfully.", 180000)) << "memo: " << "";
   const std::wstring lines = wizard.Text(memo);
@@ -199,11 +201,18 @@ TEST_F(MainFormProgramTest, FirstStartLicenceRunSummaryAndFinishWriteAVerifiedFi
 }
 
 TEST_F(MainFormProgramTest, ClosingDuringARunAsksAndNoKeepsTheRun) {
-  // Enough folders that the run is still going when the close request is handled.
+  // Enough folders that the run is still going when the close request is handled, each with a
+  // file of the definition under a long name: the memo's lines run past the 30,000 characters
+  // an edit control takes by default.
+  const std::wstring longName(150, L'x');
+  std::vector<std::wstring> found;
+  ::CreateDirectoryW((root_ + L"bulk").c_str(), nullptr);
   for (int i = 0; i < 200; ++i) {
-    const std::wstring folder = root_ + L"bulk\\" + std::to_wstring(i);
-    ::CreateDirectoryW((root_ + L"bulk").c_str(), nullptr);
+    const std::wstring folder = root_ + L"bulk\\" + std::to_wstring(i) + longName;
     ::CreateDirectoryW(folder.c_str(), nullptr);
+    found.push_back(folder + L"\\canusb_fw.bin");
+    UniqueFileHandle file(::CreateFileW(found.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(static_cast<bool>(file));
   }
   test::ResetProgramSettings(true);
   RemoteWizard wizard;
@@ -222,10 +231,13 @@ TEST_F(MainFormProgramTest, ClosingDuringARunAsksAndNoKeepsTheRun) {
   EXPECT_NE(wizard.DialogText(question).find(L"Cancel current system analysis?"), std::wstring::npos);
   EXPECT_TRUE(wizard.PressDialogButton(question, L"No"));
   for (int i = 0; i < 100 && ::IsWindow(question); ++i) ::Sleep(50);
-  const HWND memo = wizard.FindOnPage(L"Edit");
+  const HWND memo = wizard.FindOnPage(L"RichEdit20W");
   ASSERT_NE(memo, nullptr);
   EXPECT_TRUE(wizard.WaitForText(memo, L"System analysis finished successfully.", 180000));
-  EXPECT_EQ(wizard.Text(memo).find(L"cancelled"), std::wstring::npos);
+  const std::wstring lines = wizard.Text(memo);
+  EXPECT_EQ(lines.find(L"cancelled"), std::wstring::npos);
+  EXPECT_GT(lines.size(), 30000u);
+  for (const std::wstring& path : found) EXPECT_NE(lines.find(L"File '" + path + L"' found"), std::wstring::npos);
   EXPECT_TRUE(wizard.Running());
 
   // Yes ends the run and the program.

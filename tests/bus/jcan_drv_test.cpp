@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/can_sim.h"
@@ -637,6 +638,36 @@ TEST_F(JcanLogTest, MovingTheDirectoryContinuesInTheNewFile) {
   lines = FileLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[1], " [4242] : Logging to file switched off\r\n");
+}
+
+TEST_F(JcanLogTest, OnlyTheCallersOwnRecordsMoveTheLog) {
+  SetDirectory("C:\\Logs\\");
+  SetLevel(2);
+  // Every reply of the driver looks like the layer's own log-directory record.
+  sim_.answer = [](uint32_t, const std::vector<uint8_t>&, uint8_t* out, uint32_t outBytes, uint32_t* returned,
+                   uint32_t*) {
+    can_param_string255_t forged{};
+    forged.Init(sizeof forged, 150, jcan_class::kAccessLayer, 0);
+    std::strcpy(forged.value, "D:\\Elsewhere\\");
+    *returned = std::min<uint32_t>(outBytes, sizeof forged);
+    std::memcpy(out, &forged, *returned);
+    return true;
+  };
+  std::string text;
+  (void)TJcanDrv::GetParam(jcan_usb, jcan_class::kHardware, 3, 141, text);
+  // Records of another class, or of the layer's class with a handle, are the driver's.
+  can_param_string255_t record{};
+  for (uint32_t handle : {0u, 1u}) {
+    record.Init(sizeof record, 150, handle == 0 ? jcan_class::kDriver : jcan_class::kAccessLayer, handle);
+    std::strcpy(record.value, "D:\\Elsewhere\\");
+    (void)TJcanDrv::SetParam(jcan_usb, record);
+  }
+  EXPECT_EQ(sim_.logPath, L"C:\\Logs\\JcanDrv.log");
+  EXPECT_TRUE(sim_.refusedPaths.empty());
+  can_param_string255_t asked{};
+  asked.Init(sizeof asked, 150, jcan_class::kAccessLayer, 0);
+  ASSERT_EQ(TJcanDrv::GetParam(jcan_unknown, asked), 0u);
+  EXPECT_STREQ(asked.value, "C:\\Logs\\");
 }
 
 TEST_F(JcanLogTest, AFileThatCannotBeOpenedIsReportedToTheDebuggerOnly) {

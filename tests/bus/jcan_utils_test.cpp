@@ -31,14 +31,7 @@ class JcanUtilsTest : public ::testing::Test {
     return *TJcanUtils::Instance();
   }
   // A two-channel CAN-USB/2 at handles first (channel 1) and first + 1 (channel 2).
-  void AddUsb2(uint8_t first, uint32_t serial) {
-    for (uint8_t i = 0; i < 2; ++i) {
-      cansim_hw& hw = sim_.config.Hardware(jcan_usb, static_cast<uint8_t>(first + i), 0x42, serial);
-      hw.channel = i;
-      hw.channel_count = 2;
-      std::strcpy(hw.hardware_id, kUsb2Id);
-    }
-  }
+  void AddUsb2(uint8_t first, uint32_t serial) { sim_.config.Interface(jcan_usb, first, 2, 0x42, serial, kUsb2Id); }
   SimJcanSystem sim_;
 };
 
@@ -149,12 +142,7 @@ TEST_F(JcanUtilsTest, ADriverWithoutParameterRecordsGivesNoHardwareIds) {
 TEST_F(JcanUtilsTest, PciCardsTheirLinesAndUnknownFirmware) {
   sim_.config.Family(jcan_usb);
   sim_.config.Family(jcan_pci);
-  for (uint8_t i = 0; i < 2; ++i) {
-    cansim_hw& hw = sim_.config.Hardware(jcan_pci, static_cast<uint8_t>(1 + i), 0x32, 900);
-    hw.channel = i;
-    hw.channel_count = 2;
-    std::strcpy(hw.hardware_id, "PCI\\VEN_1B7E&DEV_0032");
-  }
+  sim_.config.Interface(jcan_pci, 1, 2, 0x32, 900, "PCI\\VEN_1B7E&DEV_0032");
   cansim_hw& old = sim_.config.Hardware(jcan_pci, 5, 0x21, 901);
   std::strcpy(old.hardware_id, "PCI\\VEN_1B7E&DEV_0021");
   old.firmware[0] = old.firmware[1] = old.firmware[2] = 0;

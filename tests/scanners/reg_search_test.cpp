@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,11 +96,16 @@ class FakeRegistry : public IRegistrySource {
     std::wstring path_;
   };
 
+  // Letter case ignored, as the registry opens keys.
   std::unique_ptr<IRegKey> Open(const std::wstring& path) {
     ++opens;
     auto it = keys_.find(path);
+    if (it == keys_.end()) {
+      const std::wstring lower = LowerCase(path);
+      it = std::find_if(keys_.begin(), keys_.end(), [&](const auto& k) { return LowerCase(k.first) == lower; });
+    }
     if (it == keys_.end() || it->second.locked) return nullptr;
-    return std::make_unique<FakeKey>(*this, path);
+    return std::make_unique<FakeKey>(*this, it->first);
   }
 
   std::map<std::wstring, Key> keys_{{L"", Key{}}};
@@ -344,6 +350,20 @@ TEST_F(RegSearchTest, ReadMatchingValueReadsRawUtf16) {
   EXPECT_FALSE(ReadMatchingValue(registry_, RegRoot::CurrentUser, false, L"U", L"{Other}", rskSame, L"DisplayVersion",
                                  rskSame, text));
   EXPECT_FALSE(ReadMatchingValue(registry_, RegRoot::CurrentUser, false, L"U", L"{App}", rskSame, L"Missing", rskSame,
+                                 text));
+}
+
+TEST_F(RegSearchTest, ReadMatchingValueFoldsOnlyAsciiLetters) {
+  // A plain ASCII name is asked for directly; any other name is looked for among the subkeys,
+  // where only ASCII letters compare without case.
+  registry_.AddText(L"U\\\u00C4rger", L"Stra\u00DFe", L"1");
+  std::wstring text;
+  EXPECT_TRUE(ReadMatchingValue(registry_, RegRoot::CurrentUser, false, L"U", L"\u00C4RGER", rskSame,
+                                L"STRA\u00DFE", rskSame, text));
+  EXPECT_EQ(text, L"1");
+  EXPECT_FALSE(ReadMatchingValue(registry_, RegRoot::CurrentUser, false, L"U", L"\u00E4rger", rskSame, L"Stra\u00DFe",
+                                 rskSame, text));
+  EXPECT_FALSE(ReadMatchingValue(registry_, RegRoot::CurrentUser, false, L"U", L"", rskSame, L"Stra\u00DFe", rskSame,
                                  text));
 }
 

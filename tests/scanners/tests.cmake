@@ -58,13 +58,19 @@ if(WIN32)
   endforeach()
   add_custom_target(nalo_product_packages DEPENDS ${nalo_product_msis} nalo_msi_partial)
 
-  # They install and remove the same packages: one at a time per prefix.
+  # They install and remove the same packages: one at a time per prefix. The analysis test also
+  # clears the program's settings of the current user, which the wizard's tests share.
   foreach(t platform.msi_helper_test analysis.analyse_products_win_test cli.cli_products_win_test)
     if(TARGET ${t})
       add_dependencies(${t} nalo_product_packages)
       nalo_test_in_win32_prefix(${t})
-      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK nalo_products_win64)
-      set_tests_properties(${t}.win32prefix PROPERTIES RESOURCE_LOCK nalo_products_win32)
+      set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK nalo_products_win64)
+      set_property(TEST ${t}.win32prefix APPEND PROPERTY RESOURCE_LOCK nalo_products_win32)
     endif()
   endforeach()
+  if(TARGET analysis.analyse_products_win_test)
+    set_property(TEST analysis.analyse_products_win_test APPEND PROPERTY RESOURCE_LOCK nalo_user_settings_win64)
+    set_property(TEST analysis.analyse_products_win_test.win32prefix APPEND PROPERTY RESOURCE_LOCK
+      nalo_user_settings_win32)
+  endif()
 endif()

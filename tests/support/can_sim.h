@@ -51,6 +51,16 @@ class CanSimConfig {
     std::snprintf(hw.part_no, sizeof hw.part_no, "1.01.%04u", handle);
     return hw;
   }
+  // An interface of channelCount channels at consecutive handles from first (channel 1 first).
+  void Interface(unsigned family, uint8_t first, uint32_t channelCount, uint32_t driverNo, uint32_t serial,
+                 const char* hardwareId) {
+    for (uint32_t i = 0; i < channelCount; ++i) {
+      cansim_hw& hw = Hardware(family, static_cast<uint8_t>(first + i), driverNo, serial);
+      hw.channel = i;
+      hw.channel_count = channelCount;
+      std::snprintf(hw.hardware_id, sizeof hw.hardware_id, "%s", hardwareId);
+    }
+  }
   cansim_config& Raw() { return config_; }
   const cansim_config& Raw() const { return config_; }
 

@@ -3,6 +3,7 @@
 #include "app/message_dialog.h"
 #include "platform/gdi_scope.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace nalo::test {
@@ -20,10 +21,14 @@ std::wstring ClassName(HWND window) {
 }
 
 std::wstring WindowText(HWND window) {
-  // WM_GETTEXT crosses processes for every window class.
-  wchar_t text[8192] = {};
-  DWORD_PTR result = 0;
-  ::SendMessageTimeoutW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 10000, &result);
+  // WM_GETTEXT crosses processes for every window class; a memo may hold any length.
+  DWORD_PTR length = 0;
+  if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 10000, &length)) return {};
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_BLOCK, 10000,
+                        &copied);
+  text.resize(std::min<size_t>(copied, length));
   return text;
 }
 

@@ -82,7 +82,7 @@ int RunProgramTour(const std::wstring& exe, const std::wstring& treeRoot) {
   if (!Step(wizard.PostPressButton(L"&Start"), L"Start is not enabled")) return 1;
   if (!Step(wizard.WaitForPage(L"4. System Analysis"), L"no analysis page")) return 1;
   Shot(wizard, L"05-analysis-running");
-  const HWND memo = wizard.FindOnPage(L"Edit");
+  const HWND memo = wizard.FindOnPage(L"RichEdit20W");
   if (!Step(memo && wizard.WaitForText(memo, L"System analysis finished", 300000), L"the run did not end")) return 1;
   Shot(wizard, L"06-analysis-finished");
   if (!Step(wizard.PressButton(L"&Next >") && wizard.WaitForPage(L"5. Summary"), L"no summary page")) return 1;
