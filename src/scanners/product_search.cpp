@@ -57,7 +57,6 @@ TProductLocation LocateProduct(const TProductSearchItem& item, const TProductLoo
   TProductLocation result;
   TProductInfo& info = result.info;
   info.sName = item.FsName;
-  info.nLanguage = kUnknownLanguage;
   info.fAppDefined = item.FfAppFileDefined;
   std::wstring& location = info.sPath;
   const auto settle = [&] {

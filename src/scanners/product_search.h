@@ -14,9 +14,6 @@
 
 namespace nalo {
 
-// TProductInfo::nLanguage when no language is known.
-inline constexpr uint32_t kUnknownLanguage = 0xFFFFFFFFu;
-
 class TProductSearchItem : public TObject {
  public:
   std::wstring FsName;         // product name

@@ -20,12 +20,15 @@ enum TScanType { stNone, stFiles, stDrivers, stProducts, stRegistry, stSystemInf
 // fstFiles compares whole file names, fstExtentions the extension with its dot.
 enum TFileScanType { fstFiles, fstExtentions };
 
+// TProductInfo::nLanguage when no language is known.
+inline constexpr uint32_t kUnknownLanguage = 0xFFFFFFFFu;
+
 struct TProductInfo {
   std::wstring sName;
   std::wstring sPath;
   std::wstring sVersion;
   std::wstring sDate;
-  uint32_t nLanguage = 0;
+  uint32_t nLanguage = kUnknownLanguage;
   bool fAppDefined = false;
 };
 

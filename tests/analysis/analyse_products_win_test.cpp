@@ -87,6 +87,9 @@ class AnalyseProductsTest : public ::testing::Test {
     analyse_->SetProductStepSetup([pause](TProductScanner& scanner) { scanner.SetProductPause(pause); });
     analyse_->OnProcess = [this](TProcessType type, const std::wstring& t1, const std::wstring&) {
       lines_.push_back({type, t1});
+      if (type == stopAt_) {
+        EXPECT_TRUE(analyse_->Stop());
+      }
     };
     analyse_->OnFinished = [this](bool ok) {
       finished_ = true;
@@ -94,7 +97,6 @@ class AnalyseProductsTest : public ::testing::Test {
     };
     ASSERT_TRUE(analyse_->Start());
     ASSERT_TRUE(test::PumpMessagesUntil(finished_, 120000)) << "the run did not finish within two minutes";
-    EXPECT_TRUE(success_);
   }
 
   TSummary& Summary() { return analyse_->Summary(); }
@@ -123,6 +125,7 @@ class AnalyseProductsTest : public ::testing::Test {
   TDefinitionData definition_;
   std::unique_ptr<TAnalyse> analyse_;
   std::vector<Line> lines_;
+  int stopAt_ = -1;
   bool finished_ = false;
   bool success_ = false;
 };
@@ -148,6 +151,7 @@ TEST_F(AnalyseProductsTest, InstalledPackagesGiveProductsWithTheirFiles) {
   });
   const auto start = std::chrono::steady_clock::now();
   Run(TProductScanner::kProductPause);
+  EXPECT_TRUE(success_);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 3 * TProductScanner::kProductPause) << "a pause per product";
 
   ASSERT_EQ(Summary().GetCountOf(sumProduct), 2) << "Gamma has no location and is not reported";
@@ -242,6 +246,7 @@ TEST_F(AnalyseProductsTest, RegistryFallbackCases) {
       {L"Twice", L"", {L"NwTool.exe"}, key(L"B"), L"InstallLocation", L""},
   });
   Run();
+  EXPECT_TRUE(success_);
 
   struct Expected {
     std::wstring name, path, version, date, language;
@@ -287,12 +292,25 @@ TEST_F(AnalyseProductsTest, InstallerFolderDeletedAfterInstallationIsReportedWit
   Define({{L"Nalo Test Alpha", L"NwAlpha.exe", {L"NwAlphaCore.dll"}, key, L"InstallLocation", test::kAlphaUpgradeCode}});
   Run();
   ASSERT_TRUE(::MoveFileW(moved.c_str(), folder.c_str()));
+  EXPECT_TRUE(success_);
 
   ASSERT_EQ(Summary().GetCountOf(sumProduct), 1);
   EXPECT_TRUE(SameText(Product(0)->Path(), folder));
   EXPECT_EQ(Product(0)->GetProductVersion(false, true), L"4.2.1.000");
   EXPECT_EQ(Product(0)->Files().Count(), 0);
   EXPECT_FALSE(Product(0)->AppDefined());
+}
+
+TEST_F(AnalyseProductsTest, StopDuringTheStepEndsItAtTheNextProduct) {
+  Define({{L"Nalo Test Alpha", L"NwAlpha.exe", {}, L"", L"", test::kAlphaUpgradeCode},
+          {L"Nalo Test Beta", L"NwBeta.exe", {}, kBeta200.productCode, L"InstallLocation", L""}});
+  stopAt_ = ptProductFound;
+  Run(TProductScanner::kProductPause);
+  EXPECT_FALSE(success_);
+  EXPECT_TRUE(analyse_->Canceled());
+  ASSERT_EQ(Summary().GetCountOf(sumProduct), 1) << "Beta is not searched after the stop";
+  EXPECT_EQ(Product(0)->Name(), L"Nalo Test Alpha");
+  EXPECT_EQ(lines_.back().text, L"System analysis was not completed successfully.");
 }
 
 }  // namespace
