@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 wine32:i386
   xvfb xauth imagemagick
-  libpugixml-dev clang-14 libclang-rt-14-dev
+  libpugixml-dev nlohmann-json3-dev clang-14 libclang-rt-14-dev
   msitools wixl
 )
 

@@ -4,6 +4,8 @@
 
 #include "analysis/analysis_keys_win.h"
 #include "analysis/file_record.h"
+#include "bus/jcan_utils.h"
+#include "bus/jlin_utils.h"
 #include "core/text.h"
 #include "crypto/rsa_win.h"
 #include "fileinfo/file_facts.h"
@@ -157,7 +159,12 @@ void TAnalyse::NextStep() {
     // Steps without a scanner in this program pass as if not selected.
     case psRegistry:
       FeCurrentStep.store(psSystem);
-      NextStep();
+      if (!selected(sfSystemInfo)) {
+        NextStep();
+      } else {
+        PrepareSystemStep();
+        RunStep();
+      }
       break;
     case psSystem:
       FeCurrentStep.store(psFinalizeOK);
@@ -199,6 +206,10 @@ void TAnalyse::RunStep() {
     case psRegistry:
       DoProcess(ptInformation, L"Searching in registry...");
       StartStepScanner(FRegScanner.get());
+      break;
+    case psSystem:
+      DoProcess(ptInformation, L"Analyzing current system...");
+      StartStepScanner(FSystemScanner.get());
       break;
     case psFinished:
       if (OnFinished) OnFinished(!FfCanceled);
@@ -261,6 +272,9 @@ void TAnalyse::ScannerProceed(const std::wstring& sText, bool& Continue) {
       break;
     case psRegistry:
       DoProcess(ptScanRegistry, sText);
+      break;
+    case psSystem:
+      DoProcess(ptScanSystem, sText);
       break;
     default:
       break;
@@ -400,6 +414,60 @@ void TAnalyse::PrepareRegistryStep() {
   if (registryStepSetup_) registryStepSetup_(*scanner);
   FRegScanner = std::move(scanner);
   FeStatus.store(psScanning);
+}
+
+void TAnalyse::PrepareSystemStep() {
+  FeStatus.store(psIdle);
+  Retire(FSystemScanner);
+  auto scanner = std::make_unique<TSystemScanner>(this, FfIsWOW64, FfIsWinXP);
+  scanner->OnZerArezFound = [this](const std::wstring& cls, const std::wstring& sub, const std::wstring& text) {
+    ZerArezFound(cls, sub, text);
+  };
+  scanner->OnCanDeviceFound = [this](TJcanUsbDevice* device) { CanDeviceFound(device); };
+  scanner->OnLinDeviceFound = [this](TJlinUsbDevice* device) { LinDeviceFound(device); };
+  BindStepEvents(*scanner);
+  std::vector<std::wstring>& files = scanner->SearchFiles();
+  files.clear();
+  if (FDefinition) {
+    std::vector<std::wstring> names;
+    FDefinition->GetFileNames(names);
+    for (std::wstring& name : names) {
+      if (name.size() >= 4 && SameTextAscii(std::wstring_view(name).substr(name.size() - 4), L".dll")) {
+        files.push_back(std::move(name));
+      }
+    }
+  }
+  if (systemStepSetup_) systemStepSetup_(*scanner);
+  FSystemScanner = std::move(scanner);
+  FeStatus.store(psScanning);
+}
+
+void TAnalyse::ZerArezFound(const std::wstring& sInfoClass, const std::wstring& sInfoSubClass,
+                            const std::wstring& sInfoText) {
+  if (FeCurrentStep.load() != psSystem || sInfoText.empty()) return;
+  auto* record = static_cast<TSystemSummary*>(FSummary->Find(sumSystem, sInfoClass, sInfoSubClass));
+  if (!record) {
+    record = static_cast<TSystemSummary*>(FSummary->Add(sumSystem));
+    record->SetName(sInfoClass);
+    record->SetSubName(sInfoSubClass);
+  }
+  record->Infos().push_back(sInfoText);
+}
+
+TAdvancedDataSummary& TAnalyse::AdvancedDataResult() {
+  auto* data = static_cast<TAdvancedDataSummary*>(FSummary->Find(sumAdancedData, L"Data"));
+  if (!data) data = static_cast<TAdvancedDataSummary*>(FSummary->Add(sumAdancedData));
+  return *data;
+}
+
+void TAnalyse::CanDeviceFound(TJcanUsbDevice* Device) {
+  if (FeCurrentStep.load() != psSystem || !Device) return;
+  AdvancedDataResult().Add(*Device);
+}
+
+void TAnalyse::LinDeviceFound(TJlinUsbDevice* Device) {
+  if (FeCurrentStep.load() != psSystem || !Device) return;
+  AdvancedDataResult().Add(*Device);
 }
 
 void TAnalyse::DriverFound(const std::wstring& sDriverName, const std::wstring& sSysFile, const std::wstring& sInfFile,

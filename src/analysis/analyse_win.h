@@ -20,6 +20,7 @@
 #include "scanners/product_scanner_win.h"
 #include "scanners/reg_scanner_win.h"
 #include "scanners/scanner_win.h"
+#include "scanners/system_scanner_win.h"
 
 namespace nalo {
 
@@ -106,6 +107,12 @@ class TAnalyse final : public IAnalysisWriter {
   // The registry step's find handlers; scanner thread.
   void KeyFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyName);
   void KeyValueFound(RegRoot Root, const std::wstring& sKeyPath, const std::wstring& sKeyValue);
+  // The system step's find handlers; scanner thread. One system result per class and
+  // subclass collecting the texts (empty texts are dropped); the connected interfaces go into
+  // the advanced-data result "Data".
+  void ZerArezFound(const std::wstring& sInfoClass, const std::wstring& sInfoSubClass, const std::wstring& sInfoText);
+  void CanDeviceFound(TJcanUsbDevice* Device);
+  void LinDeviceFound(TJlinUsbDevice* Device);
 
   // Called on the owner thread with the driver, product or registry scanner after it was
   // loaded and before it starts, so that callers can point it elsewhere (its seams: folders,
@@ -113,6 +120,7 @@ class TAnalyse final : public IAnalysisWriter {
   void SetDriverStepSetup(std::function<void(TDriverScanner&)> setup) { driverStepSetup_ = std::move(setup); }
   void SetProductStepSetup(std::function<void(TProductScanner&)> setup) { productStepSetup_ = std::move(setup); }
   void SetRegistryStepSetup(std::function<void(TRegScanner&)> setup) { registryStepSetup_ = std::move(setup); }
+  void SetSystemStepSetup(std::function<void(TSystemScanner&)> setup) { systemStepSetup_ = std::move(setup); }
 
   // Folders walked by the file step instead of System32 or the selected drives (empty: the
   // settings decide). Lets callers confine a run to one tree.
@@ -133,10 +141,13 @@ class TAnalyse final : public IAnalysisWriter {
   void PrepareDriverStep();
   void PrepareProductStep();
   void PrepareRegistryStep();
+  void PrepareSystemStep();
   // Binds the events every step's scanner shares: progress and finish.
   void BindStepEvents(TScanner& scanner);
   // The registry result of a root, created when missing.
   TRegistrySummary& RegistryResultOf(RegRoot root);
+  // The advanced-data result "Data", created when missing.
+  TAdvancedDataSummary& AdvancedDataResult();
   // Frees a scanner, or keeps it until later when its thread may be waiting in a hand-over.
   void Retire(std::unique_ptr<TScanner>& scanner);
 
@@ -161,6 +172,7 @@ class TAnalyse final : public IAnalysisWriter {
   std::function<void(TDriverScanner&)> driverStepSetup_;
   std::function<void(TProductScanner&)> productStepSetup_;
   std::function<void(TRegScanner&)> registryStepSetup_;
+  std::function<void(TSystemScanner&)> systemStepSetup_;
   std::vector<std::unique_ptr<TScanner>> retired_;
   int handoverDepth_ = 0;  // owner-side calls in progress on behalf of a scanner thread
   bool destroying_ = false;

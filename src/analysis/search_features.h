@@ -24,7 +24,8 @@ constexpr bool IsFeatureSearchable(int ordinal) {
     case sfFiles:
     case sfDrivers:
     case sfProducts:
-    case sfRegistry: return true;
+    case sfRegistry:
+    case sfSystemInfo: return true;
     default: return false;
   }
 }

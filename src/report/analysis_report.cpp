@@ -144,7 +144,7 @@ void AppendSystem(std::wstring& out, const TSummary& summary) {
   bool first = true;
   for (int i = 0; i < summary.GetCountOf(sumSystem); ++i) {
     const TSystemSummary& record = *summary.GetSystemItem(i);
-    if (first || record.Name() != lastClass) out += L"  " + record.Name() + L"\n";
+    if (first || !SameTextAscii(record.Name(), lastClass)) out += L"  " + record.Name() + L"\n";
     first = false;
     lastClass = record.Name();
     std::wstring indent = L"    ";

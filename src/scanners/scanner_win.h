@@ -125,6 +125,7 @@ class TCustomFileScanner : public TCustomScanner {
 };
 
 class TScanner;
+class TMySystemControl;
 
 // The registry engine of a scanner of kind stDrivers, stProducts or stRegistry; nullptr
 // while the program has none. The registry engine's unit defines it and binds the engine's
@@ -189,7 +190,7 @@ class TScanner : public TCustomScanner {
   std::unique_ptr<TCustomFileScanner> FFileScanner;
   std::unique_ptr<TCustomScanner> FRegScanner;
   // The system-information collector of stSystemInfo, created by the system scanner.
-  std::unique_ptr<TObject> FSystemInfo;
+  std::unique_ptr<TMySystemControl> FSystemInfo;
   TScanType FeScanType;
 
  private:

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include "core/error.h"
+#include "core/text.h"
+#include "frameworks/dotnet_installations_win.h"
+#include "frameworks/nuget_packages_win.h"
 #include "fileinfo/file_facts.h"
 #include "platform/com_ptr.h"
 #include "platform/environment.h"
@@ -70,34 +73,12 @@ BOOL CALLBACK FindMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 
 }  // namespace
 
-TMySystemControl::TMySystemControl() : FNaloDevices(std::make_unique<TNaloDevices>()) {}
+TMySystemControl::TMySystemControl() = default;
 
-TMySystemControl::~TMySystemControl() { FNaloDevices.reset(); }
-
-void TMySystemControl::Reset(TInfoType type) {
-  switch (type) {
-    case itOperationInfo: FOpSystem = {}; break;
-    case itFrameworkInfo: FSwFrameworks.clear(); break;
-    case itComputerInfo: FCompSystem = {}; break;
-    case itBaseBoardInfo: FBaseBoard = {}; break;
-    case itBiosInfo: FBios = {}; break;
-    case itProcessorInfo: FProcessor = {}; break;
-    case itDiskInfo: FSystemDisk = {}; break;
-    case itDriveInfo: FSystemDrive = {}; break;
-    case itCDRomInfo: FCDRomDrives.clear(); break;
-    case itVideoCardInfo: FVideoCards.clear(); break;
-    case itMonitorInfo: FMonitorInfos.clear(); break;
-    case itParallelPortInfo: FParallelPorts.clear(); break;
-    case itNaloDeviceInfo: FNaloDevices->Clear(); break;
-    case itNaloServiceInfo: FNaloServices.clear(); break;
-    case itNaloPathInfo: FNaloPathFiles.clear(); break;
-    case itNaloNuGetPackages: FNaloNuGetInfos.clear(); break;
-    case itPerformanceInfo: FPerformance = {}; break;
-  }
-}
+TMySystemControl::~TMySystemControl() = default;
 
 void TMySystemControl::ReadInformationOf(TInfoType Type_, const std::vector<std::wstring>& Files) {
-  Reset(Type_);
+  info_.Reset(Type_);
   ScopedComInit com;
   ComRef<IDispatch> service = ConnectWmi(moniker_);
   TWmiDispatchSource serviceSource(service.get());
@@ -109,13 +90,13 @@ void TMySystemControl::ReadInformationOf(TInfoType Type_, const std::vector<std:
 
 void TMySystemControl::ReadInformation(TInfoTypes Types, const std::vector<std::wstring>& Files) {
   if (Types.Has(itOperationInfo)) {
-    Reset(itOperationInfo);
+    info_.Reset(itOperationInfo);
     ReadLocalOperatingSystem();
   }
   const std::wstring systemDrive = SystemDriveLetter();
   for (int i = 0; i < kInfoTypeCount; ++i) {
     const auto type = static_cast<TInfoType>(i);
-    if (Types.Has(type) && type != itOperationInfo) Reset(type);
+    if (Types.Has(type) && type != itOperationInfo) info_.Reset(type);
   }
   ScopedComInit com;
   ComRef<IDispatch> service = ConnectWmi(moniker_);
@@ -132,46 +113,84 @@ void TMySystemControl::Collect(TInfoType type, IWmiSource& wmi, const std::wstri
                                const std::vector<std::wstring>& files) {
   const TWmiFacts facts = CurrentFacts();
   switch (type) {
-    case itOperationInfo: CollectOperatingSystem(wmi, facts, FOpSystem); break;
+    case itOperationInfo: CollectOperatingSystem(wmi, facts, info_.FOpSystem); break;
     case itFrameworkInfo: ReadFrameworks(); break;
-    case itComputerInfo: CollectComputerSystem(wmi, FCompSystem); break;
-    case itBaseBoardInfo: CollectBaseBoard(wmi, FBaseBoard); break;
-    case itBiosInfo: CollectBios(wmi, FBios); break;
-    case itProcessorInfo: CollectProcessor(wmi, facts, FProcessor); break;
-    case itDiskInfo: CollectSystemDisk(wmi, facts, systemDrive, FSystemDisk); break;
-    case itDriveInfo: CollectSystemDrive(wmi, systemDrive, FSystemDrive); break;
-    case itCDRomInfo: CollectCDRomDrives(wmi, FCDRomDrives); break;
-    case itVideoCardInfo: CollectVideoCards(wmi, facts, FVideoCards); break;
+    case itComputerInfo: CollectComputerSystem(wmi, info_.FCompSystem); break;
+    case itBaseBoardInfo: CollectBaseBoard(wmi, info_.FBaseBoard); break;
+    case itBiosInfo: CollectBios(wmi, info_.FBios); break;
+    case itProcessorInfo: CollectProcessor(wmi, facts, info_.FProcessor); break;
+    case itDiskInfo: CollectSystemDisk(wmi, facts, systemDrive, info_.FSystemDisk); break;
+    case itDriveInfo: CollectSystemDrive(wmi, systemDrive, info_.FSystemDrive); break;
+    case itCDRomInfo: CollectCDRomDrives(wmi, info_.FCDRomDrives); break;
+    case itVideoCardInfo: CollectVideoCards(wmi, facts, info_.FVideoCards); break;
     case itMonitorInfo: ReadMonitors(); break;
-    case itParallelPortInfo: CollectParallelPorts(wmi, facts, FParallelPorts); break;
-    case itNaloDeviceInfo: CollectMakerDevices(wmi, *FNaloDevices); break;
+    case itParallelPortInfo: CollectParallelPorts(wmi, facts, info_.FParallelPorts); break;
+    case itNaloDeviceInfo: CollectMakerDevices(wmi, info_.FNaloDevices); break;
     case itNaloServiceInfo:
       CollectMakerServices(WindowsMakerProducts(), facts.isVistaOrLater, IsWindowsXPOrLater() && RunsUnderWow64(),
-                           FNaloServices);
+                           info_.FNaloServices);
       break;
-    case itNaloPathInfo: CollectMakerPathFiles(WindowsMakerProducts(), files, FNaloPathFiles); break;
+    case itNaloPathInfo: CollectMakerPathFiles(WindowsMakerProducts(), files, info_.FNaloPathFiles); break;
     case itNaloNuGetPackages: ReadNuGetPackages(); break;
-    case itPerformanceInfo: CollectPerformance(wmi, facts, FPerformance); break;
+    case itPerformanceInfo: CollectPerformance(wmi, facts, info_.FPerformance); break;
   }
 }
 
 void TMySystemControl::ReadLocalOperatingSystem() {
-  FOpSystem.sSystemType = RunsUnderWow64() ? L"64-bit operating system" : L"32-bit operating system";
+  info_.FOpSystem.sSystemType = RunsUnderWow64() ? L"64-bit operating system" : L"32-bit operating system";
   uint16_t machine = 0;
   if (IsWindows10OrLater() && TryGetNativeMachine(machine) &&
       (machine == IMAGE_FILE_MACHINE_ARM || machine == 0xAA64 /* ARM64 */ || machine == IMAGE_FILE_MACHINE_ARMNT)) {
-    FOpSystem.sSystemType += L" (ARM)";
+    info_.FOpSystem.sSystemType += L" (ARM)";
   }
-  FOpSystem.sScreenResolution = L"Resolution " + std::to_wstring(::GetSystemMetrics(SM_CXSCREEN)) + L" x " +
+  info_.FOpSystem.sScreenResolution = L"Resolution " + std::to_wstring(::GetSystemMetrics(SM_CXSCREEN)) + L" x " +
                                 std::to_wstring(::GetSystemMetrics(SM_CYSCREEN)) + L" (width x height)";
-  FOpSystem.sScreenBitsPerPixel = GetColorDepthText();
-  FOpSystem.sLanguage = GetSystemLanguageName();
-  FOpSystem.sFreePhysicalMemory = GetFreePhysicalMemoryText();
+  info_.FOpSystem.sScreenBitsPerPixel = GetColorDepthText();
+  info_.FOpSystem.sLanguage = GetSystemLanguageName();
+  info_.FOpSystem.sFreePhysicalMemory = GetFreePhysicalMemoryText();
 }
 
-void TMySystemControl::ReadFrameworks() {}
+void TMySystemControl::ReadFrameworks() {
+  const bool wow64 = RunsUnderWow64();
+  std::vector<std::wstring> names;
+  if (RegGetSubKeyNames(frameworkRoot_, frameworkKey_, L"v", &names, false, wow64)) {
+    for (const std::wstring& name : names) {
+      const std::wstring key = frameworkKey_ + L"\\" + name + (SameTextAscii(name, L"v4") ? L"\\Full" : L"");
+      const int install = RegReadInteger(frameworkRoot_, key, L"Install", -1, wow64);
+      std::wstring version = RegReadText(frameworkRoot_, key, L"Version", L"", wow64);
+      if (install == -1 || version.empty()) continue;
+      const std::wstring servicePack = RegReadText(frameworkRoot_, key, L"SP", L"", wow64);
+      if (!servicePack.empty()) version += L" SP " + servicePack;
+      const int release = RegReadInteger(frameworkRoot_, key, L"Release", -1, wow64);
+      TSoftwareFramework framework;
+      framework.sName = DotNetFrameworkName(release, name);
+      framework.sVersion = L"Version: " + version;
+      framework.sPath = RegReadText(frameworkRoot_, key, L"InstallPath", L"", wow64);
+      framework.fValid = install != 0;
+      info_.FSwFrameworks.push_back(std::move(framework));
+    }
+  }
+  TDotNetInstallations installations(wow64, IsWindowsXPOrLater());
+  installations.SetBaseFolders(dotNetBase32_, dotNetBase64_);
+  if (!installations.ScanSystem()) return;
+  for (const auto& installation : installations.Items()) {
+    bool first = true;
+    for (const std::wstring& path : installation->Paths()) {
+      info_.FSwFrameworks.push_back(
+          {installation->DisplayName(), first ? installation->VersionText() : std::wstring(), path, false});
+      first = false;
+    }
+  }
+}
 
-void TMySystemControl::ReadNuGetPackages() {}
+void TMySystemControl::ReadNuGetPackages() {
+  TNuGetPackages packages(RunsUnderWow64(), IsWindowsXPOrLater());
+  packages.SetDocumentsFolder(documents_);
+  if (!packages.ScanSystem()) return;
+  for (const TNuGetPackage& package : packages.Items()) {
+    info_.FNaloNuGetInfos.push_back({package.m_name, package.m_path, package.m_owners, package.NuGetVersionText()});
+  }
+}
 
 void TMySystemControl::ReadMonitors() {
   DISPLAY_DEVICEW device{};
@@ -199,7 +218,7 @@ void TMySystemControl::ReadMonitors() {
       MonitorSearch search;
       search.wanted = static_cast<int>(index);
       ::EnumDisplayMonitors(nullptr, nullptr, FindMonitor, reinterpret_cast<LPARAM>(&search));
-      FMonitorInfos.push_back(MonitorInfoOf(number, (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) != 0, settings,
+      info_.FMonitorInfos.push_back(MonitorInfoOf(number, (device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) != 0, settings,
                                             search.width, search.height));
     }
     device = DISPLAY_DEVICEW{};

@@ -2,6 +2,8 @@
 // The system-information collector: one category of facts about the PC per call, as display
 // texts. Called on one worker thread at a time; COM is initialised and released within each
 // call on the calling thread, and no WMI connection is kept between calls.
+#include <windows.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,57 +32,58 @@ class TMySystemControl {
   // itPerformanceInfo last. Raises as ReadInformationOf.
   void ReadInformation(TInfoTypes Types, const std::vector<std::wstring>& Files);
 
-  const TOperatingSystem& OperationSystem() const { return FOpSystem; }
-  const std::vector<TSoftwareFramework>& SoftwareFrameworks() const { return FSwFrameworks; }
-  const TComputerSystem& ComputerSystem() const { return FCompSystem; }
-  const TBaseBoard& BaseBoard() const { return FBaseBoard; }
-  const TBios& Bios() const { return FBios; }
-  const TProcessor& Processor() const { return FProcessor; }
-  const TSystemDisk& SystemDisk() const { return FSystemDisk; }
-  const TSystemDrive& SystemDrive() const { return FSystemDrive; }
-  const TVideoCards& VideoCards() const { return FVideoCards; }
-  const TMonitorInfos& MonitorInfos() const { return FMonitorInfos; }
-  const TParallelPorts& ParallelPorts() const { return FParallelPorts; }
-  const TCDRomDrives& CDRomDrives() const { return FCDRomDrives; }
-  const TPerformance& Performance() const { return FPerformance; }
-  const TNaloDevices& NaloDevices() const { return *FNaloDevices; }
-  const TNaloServices& NaloServices() const { return FNaloServices; }
-  const TNaloPathFiles& NaloPathFiles() const { return FNaloPathFiles; }
-  const std::vector<TNaloNuGetInfo>& NaloNuGetInfos() const { return FNaloNuGetInfos; }
+  const TOperatingSystem& OperationSystem() const { return info_.FOpSystem; }
+  const std::vector<TSoftwareFramework>& SoftwareFrameworks() const { return info_.FSwFrameworks; }
+  const TComputerSystem& ComputerSystem() const { return info_.FCompSystem; }
+  const TBaseBoard& BaseBoard() const { return info_.FBaseBoard; }
+  const TBios& Bios() const { return info_.FBios; }
+  const TProcessor& Processor() const { return info_.FProcessor; }
+  const TSystemDisk& SystemDisk() const { return info_.FSystemDisk; }
+  const TSystemDrive& SystemDrive() const { return info_.FSystemDrive; }
+  const TVideoCards& VideoCards() const { return info_.FVideoCards; }
+  const TMonitorInfos& MonitorInfos() const { return info_.FMonitorInfos; }
+  const TParallelPorts& ParallelPorts() const { return info_.FParallelPorts; }
+  const TCDRomDrives& CDRomDrives() const { return info_.FCDRomDrives; }
+  const TPerformance& Performance() const { return info_.FPerformance; }
+  const TNaloDevices& NaloDevices() const { return info_.FNaloDevices; }
+  const TNaloServices& NaloServices() const { return info_.FNaloServices; }
+  const TNaloPathFiles& NaloPathFiles() const { return info_.FNaloPathFiles; }
+  const std::vector<TNaloNuGetInfo>& NaloNuGetInfos() const { return info_.FNaloNuGetInfos; }
+  // All fields at once.
+  const TSystemInformation& Information() const { return info_; }
 
   // Tests: queries go to source instead of the service (borrowed, null: the service again);
   // the connection is still made. Another moniker to connect to.
   void SetWmiSource(IWmiSource* source) { wmiSource_ = source; }
   void SetMoniker(std::wstring moniker) { moniker_ = std::move(moniker); }
+  // Tests: where the .NET Framework setup keys, the "dotnet" folders and the documents folder
+  // are looked for instead (empty: the system's).
+  void SetFrameworkSetupKey(HKEY root, std::wstring path) {
+    frameworkRoot_ = root;
+    frameworkKey_ = std::move(path);
+  }
+  void SetDotNetBaseFolders(std::wstring base32, std::wstring base64) {
+    dotNetBase32_ = std::move(base32);
+    dotNetBase64_ = std::move(base64);
+  }
+  void SetDocumentsFolder(std::wstring folder) { documents_ = std::move(folder); }
 
  private:
-  void Reset(TInfoType type);
   void Collect(TInfoType type, IWmiSource& wmi, const std::wstring& systemDrive, const std::vector<std::wstring>& files);
   void ReadLocalOperatingSystem();
   void ReadFrameworks();
   void ReadNuGetPackages();
   void ReadMonitors();
 
-  TOperatingSystem FOpSystem;
-  std::vector<TSoftwareFramework> FSwFrameworks;
-  TComputerSystem FCompSystem;
-  TBaseBoard FBaseBoard;
-  TBios FBios;
-  TProcessor FProcessor;
-  TSystemDisk FSystemDisk;
-  TSystemDrive FSystemDrive;
-  TVideoCards FVideoCards;
-  TMonitorInfos FMonitorInfos;
-  TParallelPorts FParallelPorts;
-  TCDRomDrives FCDRomDrives;
-  TPerformance FPerformance;
-  std::unique_ptr<TNaloDevices> FNaloDevices;
-  TNaloServices FNaloServices;
-  TNaloPathFiles FNaloPathFiles;
-  std::vector<TNaloNuGetInfo> FNaloNuGetInfos;
+  TSystemInformation info_;
 
   IWmiSource* wmiSource_ = nullptr;
   std::wstring moniker_ = kWmiMoniker;
+  HKEY frameworkRoot_ = HKEY_LOCAL_MACHINE;
+  std::wstring frameworkKey_ = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP";
+  std::wstring dotNetBase32_;
+  std::wstring dotNetBase64_;
+  std::wstring documents_;
 };
 
 // Display and memory texts of the running system; each call asks the system afresh.

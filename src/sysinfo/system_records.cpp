@@ -11,9 +11,31 @@ TNaloDevice* TNaloDevices::AddDevice(std::wstring NewDeviceID) {
 
 bool TNaloDevices::Exists(std::wstring_view DeviceID) const {
   for (const auto& device : items_) {
-    if (SameText(device->DeviceID(), DeviceID)) return true;
+    if (SameTextAscii(device->DeviceID(), DeviceID)) return true;
   }
   return false;
+}
+
+void TSystemInformation::Reset(TInfoType type) {
+  switch (type) {
+    case itOperationInfo: FOpSystem = {}; break;
+    case itFrameworkInfo: FSwFrameworks.clear(); break;
+    case itComputerInfo: FCompSystem = {}; break;
+    case itBaseBoardInfo: FBaseBoard = {}; break;
+    case itBiosInfo: FBios = {}; break;
+    case itProcessorInfo: FProcessor = {}; break;
+    case itDiskInfo: FSystemDisk = {}; break;
+    case itDriveInfo: FSystemDrive = {}; break;
+    case itCDRomInfo: FCDRomDrives.clear(); break;
+    case itVideoCardInfo: FVideoCards.clear(); break;
+    case itMonitorInfo: FMonitorInfos.clear(); break;
+    case itParallelPortInfo: FParallelPorts.clear(); break;
+    case itNaloDeviceInfo: FNaloDevices.Clear(); break;
+    case itNaloServiceInfo: FNaloServices.clear(); break;
+    case itNaloPathInfo: FNaloPathFiles.clear(); break;
+    case itNaloNuGetPackages: FNaloNuGetInfos.clear(); break;
+    case itPerformanceInfo: FPerformance = {}; break;
+  }
 }
 
 }  // namespace nalo

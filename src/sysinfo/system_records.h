@@ -168,4 +168,28 @@ class TNaloDevices {
   std::vector<std::unique_ptr<TNaloDevice>> items_;
 };
 
+// Everything the collector holds, one field per category.
+struct TSystemInformation {
+  TOperatingSystem FOpSystem;
+  std::vector<TSoftwareFramework> FSwFrameworks;
+  TComputerSystem FCompSystem;
+  TBaseBoard FBaseBoard;
+  TBios FBios;
+  TProcessor FProcessor;
+  TSystemDisk FSystemDisk;
+  TSystemDrive FSystemDrive;
+  TVideoCards FVideoCards;
+  TMonitorInfos FMonitorInfos;
+  TParallelPorts FParallelPorts;
+  TCDRomDrives FCDRomDrives;
+  TPerformance FPerformance;
+  TNaloDevices FNaloDevices;
+  TNaloServices FNaloServices;
+  TNaloPathFiles FNaloPathFiles;
+  std::vector<TNaloNuGetInfo> FNaloNuGetInfos;
+
+  // Empties the fields of one category (for itPerformanceInfo both flags false).
+  void Reset(TInfoType type);
+};
+
 }  // namespace nalo

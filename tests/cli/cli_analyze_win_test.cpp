@@ -211,13 +211,34 @@ TEST_F(CliAnalyzeTest, AnalyzesDriversAndRegistry) {
       << WideToUtf8(diff.out);
 }
 
+TEST_F(CliAnalyzeTest, AnalyzesTheSystemAndShowsItsTree) {
+  const std::wstring out = work_ + L"\\system.xml";
+  const ChildRun run = Run(L"analyze --features system --definition " + Quoted(Definition()) + L" --out " + Quoted(out));
+  ASSERT_EQ(run.code, 0u) << WideToUtf8(run.out + run.err);
+  EXPECT_TRUE(Contains(run.out, L"\nAnalyzing current system...\n")) << WideToUtf8(run.out);
+  EXPECT_TRUE(Contains(run.out, L"System analysis finished successfully.")) << WideToUtf8(run.out);
+
+  // Classes and subclasses as the summary tree shows them, under the file's element names
+  // ("_" for blanks).
+  const ChildRun show = Run(L"show " + Quoted(out));
+  EXPECT_EQ(show.code, 0u) << WideToUtf8(show.err);
+  EXPECT_TRUE(Contains(show.out, L"\nSystem\n  Operation_System\n    ")) << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"\n  Processor\n    ")) << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"\n  System_Drive\n    Assigned drive letter: C\n")) << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"\n  Monitor\n    ")) << WideToUtf8(show.out);
+  const std::string file = test::ReadChildOutput(out);
+  EXPECT_NE(file.find("<Operation_System>"), std::string::npos);
+  EXPECT_NE(file.find("<System_Drive>"), std::string::npos);
+  const ChildRun verify = Run(L"verify " + Quoted(out));
+  EXPECT_EQ(verify.code, 0u) << WideToUtf8(verify.out + verify.err);
+}
+
 TEST_F(CliAnalyzeTest, RefusesWhatItCannotDo) {
   const struct {
     const wchar_t* arguments;
     const wchar_t* message;
   } cases[] = {
       {L"analyze --quick --drives C", L"--quick and --drives exclude each other"},
-      {L"analyze --features system", L"the feature 'system' cannot be searched by this version yet"},
       {L"analyze --features files,colours", L"unknown feature 'colours'"},
       {L"analyze --drives Q", L"'Q' is not a fixed drive of this PC"},
       {L"analyze extra", L"unexpected argument 'extra'"},
