@@ -180,6 +180,26 @@ struct TAttributeSpan {
   size_t end = 0;
 };
 
+// The parsed document's root element when it is the analysis file's; else none and error says
+// what is wrong.
+pugi::xml_node AnalysisRoot(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
+                            std::wstring& error) {
+  if (!parsed) {
+    error = ParseFailureText(parsed);
+    return {};
+  }
+  const pugi::xml_node root = doc.document_element();
+  if (!root) {
+    error = L"not an XML document: no root element";
+    return {};
+  }
+  if (std::string_view(root.name()) != xml::kRoot) {
+    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(xml::kRoot);
+    return {};
+  }
+  return root;
+}
+
 // Finds the byte range of the root start tag's Checksum value by letting the parser itself read
 // the bytes: parsed in place, pugixml leaves every attribute value where it stands in the buffer,
 // so the value's first byte is known by its address, and it ends at the next quote of the kind
@@ -191,19 +211,8 @@ bool FindChecksumValue(std::string_view bytes, TAttributeSpan& span, std::wstrin
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
       doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed) {
-    error = ParseFailureText(parsed);
-    return false;
-  }
-  const pugi::xml_node root = doc.document_element();
-  if (!root) {
-    error = L"not an XML document: no root element";
-    return false;
-  }
-  if (std::string_view(root.name()) != xml::kRoot) {
-    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(xml::kRoot);
-    return false;
-  }
+  const pugi::xml_node root = AnalysisRoot(doc, parsed, error);
+  if (!root) return false;
   const pugi::xml_attribute checksum = root.attribute(xml::kChecksum);
   const char* value = checksum.value();
   if (!checksum || value <= buffer.data() || value >= buffer.data() + bytes.size()) {
@@ -267,19 +276,8 @@ bool ReadAnalysisFile(std::string_view bytes, TAnalysisFileContent& content, std
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
       doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed) {
-    error = ParseFailureText(parsed);
-    return false;
-  }
-  const pugi::xml_node root = doc.document_element();
-  if (!root) {
-    error = L"not an XML document: no root element";
-    return false;
-  }
-  if (std::string_view(root.name()) != xml::kRoot) {
-    error = L"root element is <" + QuotedText(Wide(root.name())) + L">, not " + Wide(xml::kRoot);
-    return false;
-  }
+  const pugi::xml_node root = AnalysisRoot(doc, parsed, error);
+  if (!root) return false;
 
   AttributeText(root, xml::kFormatVersion, content.formatVersion);
   AttributeText(root, xml::kChecksum, content.checksum);
