@@ -2,6 +2,7 @@
 // firmware file replaced by a newer one in between) stay readable wherever the tool runs.
 #include <gtest/gtest.h>
 
+#include "cli/cli_system_records.h"
 #include "cli/cli_test_util.h"
 
 namespace nalo {
@@ -80,6 +81,24 @@ TEST(CliFixtures, DriverAndRegistrySectionsReadBack) {
                        L"  + HKEY_CURRENT_USER\\Software\\Nalowerk\\LINovi Configurator: InstallPath = D:\\LINovi\n"
                        L"\n5 differences.\n"))
       << WideToUtf8(diff.out);
+}
+
+// "analyze --features system" under Wine (cli_system_win_test) with three CAN-USB interfaces
+// on the CAN simulator driver, two LIN-USB interfaces of the LIN library stand-in, the maker's
+// service and one of the definition's libraries in a PATH directory.
+TEST(CliFixtures, SystemAnalysisWithTheMakersInterfacesReadsBack) {
+  const std::wstring file = SourcePath("tests/cli/fixtures/wine_system_devices.xml");
+  const test::CliRun verify = RunCliCaptured({L"verify", file});
+  EXPECT_EQ(verify.code, kCliExitOk) << WideToUtf8(verify.out + verify.err);
+  EXPECT_TRUE(Contains(verify.out, std::wstring(L"Checksum: OK\n") + test::kSystemDeviceRecords + L"Result: OK\n"))
+      << WideToUtf8(verify.out);
+  const test::CliRun show = RunCliCaptured({L"show", file});
+  EXPECT_EQ(show.code, kCliExitOk) << WideToUtf8(show.err);
+  EXPECT_TRUE(Contains(show.out, L"  Nalowerk_Services\n    JLIN_Manager_Service\n      Nalowerk Test GmbH\n"
+                                 L"      Service version: 5.4.0.012\n      Start Type: Demand\n"
+                                 L"      The service is not running.\n  PATH_Environment_Variable\n    C:\\users\\"))
+      << WideToUtf8(show.out);
+  EXPECT_TRUE(Contains(show.out, L"\\JLinApi.dll (Version: 5.4.0.012)\n"));
 }
 
 }  // namespace

@@ -15,3 +15,9 @@ nalo_test_in_win32_prefix(cli.cli_facts_win_test)
 if(TARGET cli.cli_update_win_test)
   set_tests_properties(cli.cli_update_win_test PROPERTIES RESOURCE_LOCK nalo_update_server)
 endif()
+# The system analysis with the maker's hardware stood in for: the CAN simulator driver, the LIN
+# library beside the tool and the maker's service are shared with the bus and service tests.
+if(TARGET cli.cli_system_win_test)
+  add_dependencies(cli.cli_system_win_test nalo_cansim_drivers nalo_jlinapi_sims)
+  set_tests_properties(cli.cli_system_win_test PROPERTIES RESOURCE_LOCK "nalo_cansim;nalo_jlinapi;nalo_services")
+endif()
