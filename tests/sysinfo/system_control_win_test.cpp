@@ -7,50 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "core/error.h"
 #include "core/text.h"
 #include "platform/unique_resource.h"
+#include "support/child_output_win.h"
 #include "support/recorded_wmi.h"
-#include "support/scratch_dir.h"
+#include "support/test_paths.h"
 
 namespace nalo {
 namespace {
 
-// What Wine's own wmic prints for "wmic <alias> get <property>": the lines after the header.
+// What Wine's own wmic prints for "wmic <alias> get <property>": the line after the header.
 std::wstring WmicValue(const std::wstring& alias, const std::wstring& property) {
-  test::ScratchDir dir("nalo-wmic");
-  const std::wstring outFile = dir.File(L"wmic.out");
-  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-  UniqueHandle out(::CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
-  if (!out) return L"(no output file)";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out.get();
-  startup.hStdError = out.get();
-  PROCESS_INFORMATION info{};
-  std::wstring commandLine = L"wmic.exe " + alias + L" get " + property;
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-    return L"(wmic did not start)";
-  }
-  UniqueHandle process(info.hProcess);
-  UniqueHandle thread(info.hThread);
-  ::WaitForSingleObject(process.get(), 60000);
-  out.reset();
-  std::string bytes;
-  UniqueHandle in(::CreateFileW(outFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  char buffer[4096];
-  DWORD got = 0;
-  while (in && ::ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  // Started with CREATE_NO_WINDOW, Wine's wmic writes nothing.
+  const std::string bytes = test::RunChildForOutput(L"wmic.exe " + alias + L" get " + property, 0);
   std::wstring text;
-  // wmic writes UTF-16 when its output is a file on some versions, bytes on others.
-  if (bytes.size() >= 2 && (bytes[1] == 0 || (static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == '\xFE'))) {
-    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+  // wmic writes UTF-16 with a byte-order mark into a file.
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
   } else {
     text = Utf8ToWide(bytes);
   }
@@ -139,6 +117,34 @@ TEST_F(SystemControlTest, EveryCategoryWineKnowsIsFilled) {
   ASSERT_EQ(c.ParallelPorts().size(), 1u);
   EXPECT_EQ(c.ParallelPorts()[0].sName, L"");
   EXPECT_EQ(c.NaloDevices().Count(), 0);
+}
+
+TEST(SystemControl, WindowsVersionBranches) {
+  struct Case {
+    const wchar_t* version;
+    const char* controller;
+    const char* configuration;
+    const char* winsat;
+    const char* versionPrefix;
+  } cases[] = {
+      // Wine knows no display configuration: an XP machine's one card would come from it.
+      {L"winxp", "0", "1", "0", "Version: 5.1."},
+      {L"win7", "1", "0", "1", "Version: 6.1."},
+      // Wine sets no release name: the brackets hold the version alone.
+      {L"win10", "1", "0", "1", "Version  (10.0."},
+  };
+  for (const Case& c : cases) {
+    test::WineAppVersion version(L"nalo_system_probe.exe", c.version);
+    const std::string out =
+        test::RunChildForOutput(L"\"" + Utf8ToWide(test::ExecutableDir()) + L"nalo_system_probe.exe\"");
+    SCOPED_TRACE(WideToUtf8(c.version) + ": " + out);
+    EXPECT_EQ(test::ProbeField(out, "controller"), c.controller);
+    EXPECT_EQ(test::ProbeField(out, "configuration"), c.configuration);
+    EXPECT_EQ(test::ProbeField(out, "winsat"), c.winsat);
+    const size_t at = out.find("version=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.compare(at + 8, std::strlen(c.versionPrefix), c.versionPrefix), 0);
+  }
 }
 
 TEST(SystemControl, AServiceThatCannotBeReachedRaisesAfterReleasingCom) {
