@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <objbase.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "core/text.h"
 #include "platform/unique_resource.h"
 #include "support/child_output_win.h"
+#include "support/process_counts_win.h"
 #include "support/recorded_wmi.h"
 #include "support/test_paths.h"
 
@@ -38,24 +38,6 @@ std::wstring WmicValue(const std::wstring& alias, const std::wstring& property) 
     if (!trimmed.empty()) lines.push_back(trimmed);
   }
   return lines.size() >= 2 ? lines[1] : L"(no value in " + std::to_wstring(bytes.size()) + L" bytes)";
-}
-
-int ThreadCount() {
-  UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  int count = 0;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
-    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
-    entry.dwSize = sizeof entry;
-  }
-  return count;
-}
-
-DWORD HandleCount() {
-  DWORD count = 0;
-  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
-  return count;
 }
 
 // COM is not left initialised on the thread: a fresh initialisation is the first.
@@ -182,8 +164,8 @@ TEST(SystemControl, ComesAndGoesInPairsOnItsThreadWithoutGrowth) {
     TMySystemControl control;
     for (int i = 0; i < 3; ++i) control.ReadInformationOf(itBiosInfo, {});
   }).join();
-  const DWORD handlesBefore = HandleCount();
-  const int threadsBefore = ThreadCount();
+  const uintptr_t handleBefore = test::FreshHandleValue();
+  const int threadsBefore = test::ThreadCount();
   bool comLeftAlone = true;
   const auto start = std::chrono::steady_clock::now();
   std::thread([&comLeftAlone] {
@@ -194,10 +176,12 @@ TEST(SystemControl, ComesAndGoesInPairsOnItsThreadWithoutGrowth) {
     }
   }).join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("200 calls: %.2f s\n", seconds);
+  std::printf("200 calls: %.2f s; fresh handle 0x%zx -> 0x%zx; threads %d -> %d\n", seconds, handleBefore,
+              test::FreshHandleValue(), threadsBefore, test::ThreadCount());
   EXPECT_TRUE(comLeftAlone);
-  EXPECT_LE(HandleCount(), handlesBefore + 5);
-  EXPECT_LE(ThreadCount(), threadsBefore + 1);
+  // Handle values come in steps of 4: a few may go to the system's caches, not one per call.
+  EXPECT_LE(test::FreshHandleValue(), handleBefore + 4 * 20);
+  EXPECT_LE(test::ThreadCount(), threadsBefore + 1);
 }
 
 }  // namespace
