@@ -120,5 +120,17 @@ TEST_F(AnalyseSystemDevicesTest, TheMakersDevicesCarryTheLinesOfTheirDrivers) {
   EXPECT_EQ(data->Devices().GetDeviceItem(3)->Values()[3], L"Channel=2");
 }
 
+TEST_F(AnalyseSystemDevicesTest, WithoutConnectedInterfacesThereIsNoAdvancedData) {
+  ASSERT_TRUE(driver_.Stop()) << driver_.Error();
+  ASSERT_TRUE(::DeleteFileW(linDll_.c_str()));
+  wmi_.Add(L"Select * From Win32_PnPEntity WHERE Manufacturer='Nalowerk GmbH'",
+           {MakerPnPEntity(L"USB\\VID_1D5A&PID_0101\\5&1A&0&1", 0, L"CAN-USB")});
+  Run();
+  EXPECT_TRUE(success_);
+  EXPECT_EQ(analyse_->Summary().Find(sumAdancedData, L"Data"), nullptr);
+  EXPECT_EQ(Texts(L"Nalowerk Devices", L"CAN-USB"),
+            (std::vector<std::wstring>{L"Nalowerk GmbH", L"Device is working properly."}));
+}
+
 }  // namespace
 }  // namespace nalo
