@@ -24,8 +24,7 @@
 namespace nalo {
 namespace {
 
-using test::T;
-using test::U;
+using test::MakerPnPEntity;
 
 std::wstring ProgramFolder() { return Utf8ToWide(test::ExecutableDir()); }
 
@@ -34,10 +33,6 @@ constexpr char kLinUsb2[] =
     "[device0]\r\nhandle=0x11\r\nname=LIN-USB/2\r\ndevice_no=4001\r\nchannel=1\r\nfirmware=3.2.7\r\ntype=1\r\nhwid=0x2A01\r\n"
     "[device1]\r\nhandle=0x12\r\nname=LIN-USB/2\r\ndevice_no=4001\r\nchannel=2\r\nfirmware=3.2.7\r\ntype=1\r\nhwid=0x2A01\r\n";
 
-TWmiRow Entity(const wchar_t* id, uint32_t code, const wchar_t* name) {
-  return {{L"DeviceID", T(id)},  {L"ConfigManagerErrorCode", U(code)}, {L"Name", T(name)},
-          {L"Caption", T(name)}, {L"Manufacturer", T(L"Nalowerk GmbH")}, {L"Service", T(L"jcan_usb")}};
-}
 
 class AnalyseSystemDevicesTest : public ::testing::Test {
  protected:
@@ -98,10 +93,10 @@ class AnalyseSystemDevicesTest : public ::testing::Test {
 
 TEST_F(AnalyseSystemDevicesTest, TheMakersDevicesCarryTheLinesOfTheirDrivers) {
   wmi_.Add(L"Select * From Win32_PnPEntity WHERE Manufacturer='Nalowerk GmbH'",
-           {Entity(L"USB\\VID_1D5A&PID_0101\\5&1A&0&1", 0, L"CAN-USB"),
-            Entity(L"USB\\VID_1D5A&PID_0201&MI_00\\6&2&0&0000", 0, L"LIN-USB/2")});
+           {MakerPnPEntity(L"USB\\VID_1D5A&PID_0101\\5&1A&0&1", 0, L"CAN-USB"),
+            MakerPnPEntity(L"USB\\VID_1D5A&PID_0201&MI_00\\6&2&0&0000", 0, L"LIN-USB/2")});
   wmi_.Add(L"Select * From Win32_PnPEntity WHERE ConfigManagerErrorCode <> 0",
-           {Entity(L"USB\\VID_1D5A&PID_0101\\5&1A&0&2", 28, L"USB device")});
+           {MakerPnPEntity(L"USB\\VID_1D5A&PID_0101\\5&1A&0&2", 28, L"USB device")});
   Run();
   EXPECT_TRUE(success_);
 
@@ -123,6 +118,18 @@ TEST_F(AnalyseSystemDevicesTest, TheMakersDevicesCarryTheLinesOfTheirDrivers) {
   EXPECT_EQ(data->Devices().GetDeviceItem(0)->Values()[3], L"Version=2.5");
   EXPECT_EQ(data->Devices().GetDeviceItem(1)->Values()[2], L"Device ID=105h");
   EXPECT_EQ(data->Devices().GetDeviceItem(3)->Values()[3], L"Channel=2");
+}
+
+TEST_F(AnalyseSystemDevicesTest, WithoutConnectedInterfacesThereIsNoAdvancedData) {
+  ASSERT_TRUE(driver_.Stop()) << driver_.Error();
+  ASSERT_TRUE(::DeleteFileW(linDll_.c_str()));
+  wmi_.Add(L"Select * From Win32_PnPEntity WHERE Manufacturer='Nalowerk GmbH'",
+           {MakerPnPEntity(L"USB\\VID_1D5A&PID_0101\\5&1A&0&1", 0, L"CAN-USB")});
+  Run();
+  EXPECT_TRUE(success_);
+  EXPECT_EQ(analyse_->Summary().Find(sumAdancedData, L"Data"), nullptr);
+  EXPECT_EQ(Texts(L"Nalowerk Devices", L"CAN-USB"),
+            (std::vector<std::wstring>{L"Nalowerk GmbH", L"Device is working properly."}));
 }
 
 }  // namespace
