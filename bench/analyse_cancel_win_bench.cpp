@@ -20,6 +20,7 @@
 #include "bench_win.h"
 #include "platform/unique_resource.h"
 #include "scanners/file_walk.h"
+#include "support/process_counts_win.h"
 
 namespace {
 
@@ -62,31 +63,9 @@ bool Generate(const std::wstring& root) {
   return true;
 }
 
-// Threads of this process, counted in a Toolhelp snapshot.
-int ThreadCount() {
-  UniqueHandle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snap || snap.get() == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 e = {};
-  e.dwSize = sizeof(e);
-  int n = 0;
-  const DWORD self = ::GetCurrentProcessId();
-  for (BOOL ok = ::Thread32First(snap.get(), &e); ok; ok = ::Thread32Next(snap.get(), &e)) {
-    n += e.th32OwnerProcessID == self;
-  }
-  return n;
-}
-
-DWORD HandleCount() {
-  DWORD count = 0;
-  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
-  return count;
-}
-
-// A fresh handle's value grows with every handle left open (the count is 0 under Wine).
-uintptr_t FreshHandleValue() {
-  UniqueHandle probe(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  return reinterpret_cast<uintptr_t>(probe.get());
-}
+using test::FreshHandleValue;
+using test::HandleCount;
+using test::ThreadCount;
 
 // One driver searching the tree, owned by the calling thread.
 class Run {

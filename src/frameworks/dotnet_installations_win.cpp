@@ -30,6 +30,18 @@ bool ReadSmallFile(const std::wstring& file, std::string& bytes) {
   return static_cast<bool>(ReadWholeFile(file, kMaxDotNetFileBytes, bytes));
 }
 
+// Each readable file adds its folder to locations under the version read from it.
+template <typename Locations, typename Reader>
+void AddFolders(const std::vector<std::wstring>& files, Reader read, Locations& locations) {
+  std::string bytes;
+  for (const std::wstring& file : files) {
+    if (!ReadSmallFile(file, bytes)) continue;
+    const std::optional<std::wstring> version = read(bytes);
+    const std::wstring folder = FolderOf(file);
+    if (version && !folder.empty() && FolderExists(folder)) locations.AddOrSet(*version, folder);
+  }
+}
+
 }  // namespace
 
 TDotNetInstallations::TDotNetInstallations(bool IsWOW64, bool IsWindowsXP)
@@ -62,35 +74,20 @@ void TDotNetInstallations::ScanDotNetBase(const std::wstring& base, TDotNetPlatf
 void TDotNetInstallations::ScanSdkLocations(const std::wstring& base, TDotNetSdkLocations& sdks) {
   std::vector<std::wstring> files;
   FScanner->ScanDirectories(base + L"dotnet\\sdk\\", L".version", &files);
-  std::string bytes;
-  for (const std::wstring& file : files) {
-    if (!ReadSmallFile(file, bytes)) continue;
-    const std::optional<std::wstring> version = ReadDotNetVersionText(bytes);
-    const std::wstring folder = FolderOf(file);
-    if (version && !folder.empty() && FolderExists(folder)) sdks.AddOrSet(*version, folder);
-  }
+  AddFolders(files, ReadDotNetVersionText, sdks);
 }
 
 void TDotNetInstallations::ScanRuntimeLocations(const std::wstring& base, TDotNetRuntimeLocations& runtimes) {
   const std::wstring shared = base + L"dotnet\\shared\\";
   std::vector<std::wstring> files;
   FScanner->ScanDirectories(shared, L".version", &files);
-  std::string bytes;
-  for (const std::wstring& file : files) {
-    if (!ReadSmallFile(file, bytes)) continue;
-    const std::optional<std::wstring> version = ReadDotNetVersionText(bytes);
-    const std::wstring folder = FolderOf(file);
-    if (version && !folder.empty() && FolderExists(folder)) runtimes.AddOrSet(*version, folder);
-  }
+  AddFolders(files, ReadDotNetVersionText, runtimes);
   files.clear();
   FScanner->ScanDirectories(shared, std::vector<std::wstring>{L".json"}, &files);
-  for (const std::wstring& file : files) {
-    if (NameOf(file).find(L".runtimeconfig.json") == std::wstring::npos) continue;
-    if (!ReadSmallFile(file, bytes)) continue;
-    const std::optional<std::wstring> version = ReadRuntimeConfigVersion(bytes);
-    const std::wstring folder = FolderOf(file);
-    if (version && !folder.empty() && FolderExists(folder)) runtimes.AddOrSet(*version, folder);
-  }
+  std::erase_if(files, [](const std::wstring& file) {
+    return NameOf(file).find(L".runtimeconfig.json") == std::wstring::npos;
+  });
+  AddFolders(files, ReadRuntimeConfigVersion, runtimes);
 }
 
 void TDotNetInstallations::ReadSwidTags(const std::wstring& base, TDotNetPlatform platform,

@@ -209,7 +209,9 @@ void CollectMakerPathFiles(IMakerProductPlatform& platform, const std::vector<st
       if (name.empty()) continue;
       const std::wstring candidate = folder + name;
       TFileProductFacts facts;
-      if (platform.FileFacts(candidate, false, facts)) pathFiles.push_back({candidate, L"Version: " + facts.versionText});
+      if (platform.FileFacts(candidate, false, facts)) {
+        pathFiles.push_back({candidate, L"Version: " + facts.versionText});
+      }
     }
     start = end + 1;
   }

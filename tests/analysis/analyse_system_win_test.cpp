@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/text.h"
 #include "support/message_loop_win.h"
 #include "support/recorded_wmi.h"
+#include "support/scratch_dir.h"
 
 namespace nalo {
 namespace {
@@ -42,15 +45,16 @@ class AnalyseSystemTest : public ::testing::Test {
     ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
-  void Run(const std::wstring& moniker = {}) {
+  void Run(const std::wstring& moniker = {}, const std::function<void(TSystemScanner&)>& more = {}) {
     analyse_ = std::make_unique<TAnalyse>(&definition_);
     analyse_->Settings().KeepStoredValues();
     TSearchFeatures selected;
     selected.Include(sfSystemInfo);
     analyse_->Settings().SetFeatures(selected);
-    analyse_->SetSystemStepSetup([this, moniker](TSystemScanner& scanner) {
+    analyse_->SetSystemStepSetup([this, moniker, more](TSystemScanner& scanner) {
       scanner.SystemInfo().SetWmiSource(&rows_);
       if (!moniker.empty()) scanner.SystemInfo().SetMoniker(moniker);
+      if (more) more(scanner);
     });
     analyse_->OnProcess = [this](TProcessType type, const std::wstring& t1, const std::wstring&) {
       if (type == ptScanSystem || type == ptInformation || type == ptStopped) lines_.push_back(t1);
@@ -128,6 +132,51 @@ TEST_F(AnalyseSystemTest, RecordsEveryCategoryInItsOrderWithItsProgressLine) {
     EXPECT_NE(cls.rfind(L"Parallel Ports", 0), 0u);
     EXPECT_NE(cls.rfind(L"Nalowerk", 0), 0u);
   }
+}
+
+// Writes a file below the folder, making its folders.
+void Put(const test::ScratchDir& dir, const std::wstring& relative, const std::string& bytes) {
+  std::filesystem::create_directories((dir.Path() / relative).parent_path());
+  dir.Write(relative, bytes);
+}
+
+TEST_F(AnalyseSystemTest, FrameworksAndPackagesOfOneNameShareTheirSubclass) {
+  test::ScratchDir dir("nalo-system");
+  // One runtime in two shared folders; one package in two versions.
+  Put(dir, L"pf\\dotnet\\shared\\Microsoft.NETCore.App\\8.0.4\\.version", "h\r\n8.0.4\r\nwin-x86\r\n");
+  Put(dir, L"pf\\dotnet\\shared\\Microsoft.WindowsDesktop.App\\8.0.4\\.version", "h\r\n8.0.4\r\nwin-x86\r\n");
+  Put(dir, L"pf\\dotnet\\swidtag\\r.swidtag",
+      "<SoftwareIdentity name=\"Microsoft .NET Runtime - 8.0.4 (x86)\" version=\"8.0.4\"/>");
+  std::filesystem::create_directories(dir.Path() / L"user" / L"Documents");
+  for (const char* version : {"4.2.0", "4.3.0"}) {
+    Put(dir, L"user\\.nuget\\packages\\nalo.can\\" + Utf8ToWide(version) + L"\\nalo.can.nuspec",
+        std::string("<package><metadata><id>Nalo.Can</id><version>") + version +
+            "</version><owners>Nalowerk GmbH</owners></metadata></package>");
+  }
+  const std::wstring noKey = L"Software\\NaloZerArezTest-NoFrameworks";
+  Run({}, [&](TSystemScanner& scanner) {
+    scanner.SystemInfo().SetFrameworkSetupKey(HKEY_CURRENT_USER, noKey);
+    scanner.SystemInfo().SetDotNetBaseFolders(dir.Folder() + L"pf", dir.Folder() + L"pf");
+    scanner.SystemInfo().SetDocumentsFolder(dir.Folder() + L"user\\Documents");
+  });
+  ASSERT_TRUE(success_);
+  const TSummary& summary = analyse_->Summary();
+  const auto* runtime = static_cast<const TSystemSummary*>(
+      summary.Find(sumSystem, L"Software Frameworks", L"Microsoft .NET Runtime 8.0.4 - x86"));
+  ASSERT_NE(runtime, nullptr);
+  ASSERT_GE(runtime->Infos().size(), 3u);
+  EXPECT_EQ(runtime->Infos()[0], L"Version: 8.0.4");
+  const auto* package = static_cast<const TSystemSummary*>(summary.Find(sumSystem, L"NuGet Packages", L"Nalo.Can"));
+  ASSERT_NE(package, nullptr);
+  ASSERT_EQ(package->Infos().size(), 6u);
+  int versions = 0;
+  for (const std::wstring& info : package->Infos()) versions += info.rfind(L"Version: 4.", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(versions, 2);
+  int packageRecords = 0;
+  for (int i = 0; i < summary.GetCountOf(sumSystem); ++i) {
+    packageRecords += summary.GetSystemItem(i)->Name() == L"NuGet Packages" ? 1 : 0;
+  }
+  EXPECT_EQ(packageRecords, 1);
 }
 
 TEST_F(AnalyseSystemTest, ACancelDuringProcessorKeepsWhatCameBefore) {

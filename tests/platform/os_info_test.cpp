@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "platform/unique_resource.h"
 #include "platform/wow64_fs.h"
+#include "support/child_output_win.h"
 #include "support/test_paths.h"
 #include "support/wine_prefix.h"
 
@@ -56,67 +57,16 @@ TEST(OsInfo, GenerationAgreesWithTheTrueVersion) {
 // Runs the probe with a per-program Windows version of Wine and returns what it printed.
 class WindowsVersionProbe {
  public:
-  explicit WindowsVersionProbe(const std::wstring& version) {
-    const std::wstring key = L"Software\\Wine\\AppDefaults\\nalo_os_probe.exe";
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key_.put(),
-                          nullptr) != ERROR_SUCCESS) {
-      return;
-    }
-    ::RegSetValueExW(key_.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
-                     static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
-  }
-  ~WindowsVersionProbe() {
-    key_.reset();
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\nalo_os_probe.exe");
-  }
-
+  explicit WindowsVersionProbe(const std::wstring& version) : version_(L"nalo_os_probe.exe", version) {}
   std::string Run() {
-    wchar_t temp[MAX_PATH] = {};
-    wchar_t file[MAX_PATH] = {};
-    if (!::GetTempPathW(MAX_PATH, temp) || !::GetTempFileNameW(temp, L"nop", 0, file)) return "no temp file";
-    std::string output;
-    {
-      SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-      UniqueFileHandle out(::CreateFileW(file, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_TEMPORARY, nullptr));
-      STARTUPINFOW si{};
-      si.cb = sizeof(si);
-      si.dwFlags = STARTF_USESTDHANDLES;
-      si.hStdOutput = out.get();
-      si.hStdError = out.get();
-      std::wstring command = L"\"" + Utf8ToWide(test::ExecutableDir()) + L"nalo_os_probe.exe\"";
-      PROCESS_INFORMATION pi{};
-      if (out && ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                  nullptr, &si, &pi)) {
-        UniqueHandle process(pi.hProcess);
-        UniqueHandle thread(pi.hThread);
-        ::WaitForSingleObject(process.get(), 60000);
-      } else {
-        output = "probe did not start";
-      }
-    }
-    UniqueFileHandle in(::CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    char buffer[4096];
-    DWORD got = 0;
-    if (in && ::ReadFile(in.get(), buffer, sizeof(buffer), &got, nullptr)) output.append(buffer, got);
-    in.reset();
-    ::DeleteFileW(file);
-    return output;
+    return test::RunChildForOutput(L"\"" + Utf8ToWide(test::ExecutableDir()) + L"nalo_os_probe.exe\"");
   }
 
  private:
-  UniqueHkey key_;
+  test::WineAppVersion version_;
 };
 
-std::string Field(const std::string& output, const std::string& name) {
-  const std::string tag = name + "=";
-  const size_t at = output.find(tag);
-  if (at == std::string::npos) return "<missing>";
-  const size_t start = at + tag.size();
-  const size_t end = output.find_first_of(" \r\n", start);
-  return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+std::string Field(const std::string& output, const std::string& name) { return test::ProbeField(output, name); }
 
 TEST(OsInfo, GenerationUnderReportedWindowsVersions) {
   struct Case {

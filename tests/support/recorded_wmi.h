@@ -55,4 +55,10 @@ inline TWmiValue T(const wchar_t* text) { return TWmiValue::Text(text); }
 inline TWmiValue U(uint64_t n) { return TWmiValue::Unsigned(n); }
 inline TWmiValue I(int64_t n) { return TWmiValue::Signed(n); }
 
+// A Win32_PnPEntity row of one of the maker's devices as Windows fills it (Caption = Name).
+inline TWmiRow MakerPnPEntity(const wchar_t* id, uint32_t code, const wchar_t* name, const wchar_t* service = L"") {
+  return {{L"DeviceID", T(id)},  {L"ConfigManagerErrorCode", U(code)}, {L"Name", T(name)},
+          {L"Caption", T(name)}, {L"Manufacturer", T(L"Nalowerk GmbH")}, {L"Service", T(service)}};
+}
+
 }  // namespace nalo::test

@@ -24,6 +24,7 @@ namespace {
 
 using test::T;
 using test::U;
+using test::MakerPnPEntity;
 using Lines = std::vector<std::wstring>;
 
 constexpr wchar_t kRegistered[] = L"Select * From Win32_PnPEntity WHERE Manufacturer='Nalowerk GmbH'";
@@ -33,11 +34,6 @@ constexpr wchar_t kUsbB[] = L"USB\\VID_1D5A&PID_0101\\5&1A&0&2";
 constexpr wchar_t kUsbC[] = L"USB\\VID_1D5A&PID_0101\\5&1A&0&3";
 constexpr wchar_t kPciCard[] = L"PCI\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\4&1A2B&0&00E0";
 constexpr wchar_t kLinUsb2[] = L"USB\\VID_1D5A&PID_0201&MI_00\\6&2&0&0000";
-
-TWmiRow Entity(const wchar_t* id, uint32_t code, const wchar_t* name, const wchar_t* service = L"") {
-  return {{L"DeviceID", T(id)},        {L"ConfigManagerErrorCode", U(code)}, {L"Name", T(name)},
-          {L"Caption", T(name)},       {L"Manufacturer", T(L"Nalowerk GmbH")},  {L"Service", T(service)}};
-}
 
 class MakerDevicesCollectorTest : public ::testing::Test {
  protected:
@@ -81,8 +77,9 @@ class MakerDevicesCollectorTest : public ::testing::Test {
 };
 
 TEST_F(MakerDevicesCollectorTest, RegisteredAndProblemDevicesWithTheDriversLines) {
-  wmi_.Add(kRegistered, {Entity(kUsbA, 0, L"CAN-USB", L"jcan_usb"), Entity(kUsbB, 28, L"CAN-USB", L"jcan_usb"),
-                         Entity(kPciCard, 0, L"CAN-PCIe/2", L"jcan_pci"), Entity(kLinUsb2, 40, L"LIN-USB/2")});
+  wmi_.Add(kRegistered,
+           {MakerPnPEntity(kUsbA, 0, L"CAN-USB", L"jcan_usb"), MakerPnPEntity(kUsbB, 28, L"CAN-USB", L"jcan_usb"),
+            MakerPnPEntity(kPciCard, 0, L"CAN-PCIe/2", L"jcan_pci"), MakerPnPEntity(kLinUsb2, 40, L"LIN-USB/2")});
   wmi_.Add(L"Select * From Win32_PnPSignedDriver WHERE DeviceID = "
            L"'PCI\\\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\\\4&1A2B&0&00E0'",
            {{{L"DriverVersion", T(L"4.2.0.11")}, {L"Location", T(L"PCI bus 3, device 0, function 0")}}});
@@ -90,15 +87,16 @@ TEST_F(MakerDevicesCollectorTest, RegisteredAndProblemDevicesWithTheDriversLines
            {{{L"DriverVersion", T(L"4.1.0.2")}, {L"Location", T(L"Port_#0001.Hub_#0002")}}});
   wmi_.Add(L"Select * From Win32_PnPSignedDriver WHERE DeviceID = 'PCI\\\\VEN_1B7E&DEV_0099\\\\4&77'",
            {{{L"DriverVersion", T(L"1.0")}, {L"Location", T(L"PCI bus 5")}}});
-  wmi_.Add(kProblems, {Entity(kUsbB, 28, L"CAN-USB"),  // already listed
-                       Entity(L"ACPI\\PNP0501\\1", 22, L"Communications Port"),
-                       Entity(L"PCI\\VEN_1B7E&DEV_0099\\4&77", 28, L"PCI Device"),
-                       Entity(L"PCI\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\4&1A2B&0&00E8", 10, L"PCI Device"),
-                       Entity(L"PCMCIA\\NALOWERK-CAN_PCCARD\\1", 28, L"PC card"),
-                       Entity(kUsbC, 10, L"USB device"),
-                       Entity(L"USB\\VID_1D5A&PID_0999\\3", 28, L"Unknown USB device"),
-                       Entity(L"USB\\VID_2C7F&PID_0A11\\9", 28, L"USB bridge"),
-                       Entity(L"USB\\VID_2C7F&PID_0FFF\\9", 28, L"Other bridge")});
+  wmi_.Add(kProblems, {MakerPnPEntity(kUsbB, 28, L"CAN-USB"),  // already listed
+                       MakerPnPEntity(L"ACPI\\PNP0501\\1", 22, L"Communications Port"),
+                       MakerPnPEntity(L"PCI\\VEN_1B7E&DEV_0099\\4&77", 28, L"PCI Device"),
+                       MakerPnPEntity(L"PCI\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\4&1A2B&0&00E8", 10,
+                                      L"PCI Device"),
+                       MakerPnPEntity(L"PCMCIA\\NALOWERK-CAN_PCCARD\\1", 28, L"PC card"),
+                       MakerPnPEntity(kUsbC, 10, L"USB device"),
+                       MakerPnPEntity(L"USB\\VID_1D5A&PID_0999\\3", 28, L"Unknown USB device"),
+                       MakerPnPEntity(L"USB\\VID_2C7F&PID_0A11\\9", 28, L"USB bridge"),
+                       MakerPnPEntity(L"USB\\VID_2C7F&PID_0FFF\\9", 28, L"Other bridge")});
   CollectMakerDevices(wmi_, devices_);
   ASSERT_EQ(devices_.Count(), 11);
 
@@ -126,7 +124,8 @@ TEST_F(MakerDevicesCollectorTest, RegisteredAndProblemDevicesWithTheDriversLines
        L"Device drivers are not installed. (Code 28)", L"1.0", L"PCI bus 5", {}},
       // The second card of the model: the PCI list's second card.
       {L"PCI\\VEN_1B7E&DEV_0032&SUBSYS_00011B7E&REV_01\\4&1A2B&0&00E8", L"CAN-PCIe/2", L"Nalowerk GmbH", true,
-       L"Device cannot start. (Code 10)", L"", L"", {L"Firmware version: 2.5.17", L"Number of channels: 2", L"Device ID: 101h"}},
+       L"Device cannot start. (Code 10)", L"", L"",
+       {L"Firmware version: 2.5.17", L"Number of channels: 2", L"Device ID: 101h"}},
       {L"PCMCIA\\NALOWERK-CAN_PCCARD\\1", L"CAN-PCCard", L"Nalowerk GmbH", true,
        L"Device drivers are not installed. (Code 28)", L"", L"", {}},
       // The counter of its key goes on from pass 1: the third interface.
@@ -159,16 +158,18 @@ TEST_F(MakerDevicesCollectorTest, RegisteredAndProblemDevicesWithTheDriversLines
 TEST_F(MakerDevicesCollectorTest, WithoutDriversOrLibraryTheDevicesHaveNoLines) {
   sim_.config = test::CanSimConfig();
   lin_.devices.clear();
-  wmi_.Add(kRegistered, {Entity(kUsbA, 0, L"CAN-USB"), Entity(kLinUsb2, 0, L"LIN-USB/2")});
-  wmi_.Add(kProblems, {Entity(kUsbC, 28, L"USB device")});
+  wmi_.Add(kRegistered, {MakerPnPEntity(kUsbA, 0, L"CAN-USB"), MakerPnPEntity(kLinUsb2, 0, L"LIN-USB/2")});
+  wmi_.Add(kProblems, {MakerPnPEntity(kUsbC, 28, L"USB device")});
   CollectMakerDevices(wmi_, devices_);
   ASSERT_EQ(devices_.Count(), 3);
   for (int i = 0; i < devices_.Count(); ++i) EXPECT_EQ(devices_.Items(i)->InfoCount(), 0);
 }
 
 TEST_F(MakerDevicesCollectorTest, AFailedQueryRaisesAndKeepsTheDevicesFoundSoFar) {
-  wmi_.Add(kRegistered, {Entity(kUsbA, 0, L"CAN-USB")});
-  wmi_.Add(kProblems, {Entity(kUsbC, 28, L"USB device"), Entity(L"USB\\VID_1D5A&PID_0101\\9", 28, L"USB device")},
+  wmi_.Add(kRegistered, {MakerPnPEntity(kUsbA, 0, L"CAN-USB")});
+  wmi_.Add(kProblems,
+           {MakerPnPEntity(kUsbC, 28, L"USB device"),
+            MakerPnPEntity(L"USB\\VID_1D5A&PID_0101\\9", 28, L"USB device")},
            /*failAfter=*/1);
   try {
     CollectMakerDevices(wmi_, devices_);
@@ -182,7 +183,7 @@ TEST_F(MakerDevicesCollectorTest, AFailedQueryRaisesAndKeepsTheDevicesFoundSoFar
   // A failing signed-driver query ends the category as well.
   TNaloDevices again;
   test::RecordedWmi wmi;
-  wmi.Add(kRegistered, {Entity(kUsbA, 0, L"CAN-USB")});
+  wmi.Add(kRegistered, {MakerPnPEntity(kUsbA, 0, L"CAN-USB")});
   wmi.Add(L"Select * From Win32_PnPSignedDriver WHERE DeviceID = 'USB\\\\VID_1D5A&PID_0101\\\\5&1A&0&1'", {}, 0);
   EXPECT_THROW(CollectMakerDevices(wmi, again), NaloError);
   EXPECT_EQ(again.Count(), 1);
@@ -190,11 +191,12 @@ TEST_F(MakerDevicesCollectorTest, AFailedQueryRaisesAndKeepsTheDevicesFoundSoFar
 }
 
 TEST_F(MakerDevicesCollectorTest, AQuoteInADeviceIdStaysInsideItsCondition) {
-  wmi_.Add(kRegistered, {Entity(L"USB\\VID_1D5A&PID_0101\\5' OR DeviceID<>'", 0, L"CAN-USB")});
+  wmi_.Add(kRegistered, {MakerPnPEntity(L"USB\\VID_1D5A&PID_0101\\5' OR DeviceID<>'", 0, L"CAN-USB")});
   CollectMakerDevices(wmi_, devices_);
   ASSERT_EQ(wmi_.asked.size(), 3u);
   EXPECT_EQ(wmi_.asked[1],
-            L"Select * From Win32_PnPSignedDriver WHERE DeviceID = 'USB\\\\VID_1D5A&PID_0101\\\\5\\' OR DeviceID<>\\''");
+            L"Select * From Win32_PnPSignedDriver WHERE DeviceID = "
+            L"'USB\\\\VID_1D5A&PID_0101\\\\5\\' OR DeviceID<>\\''");
 }
 
 // Service, file and PATH facts as recorded from a system.

@@ -300,15 +300,14 @@ TEST_F(MakerCategoriesTest, DevicesFromWmiWithTheLinesOfTheDrivers) {
   TJcanDrv::UseSystem(&sim);
   test::LinFakeLibrary lin;
   lin.devices.push_back({0x20, "LIN-USB", 4009, 1, 3, 0x3B09, {1, 0, 4}});
-  TJLinApiHelper::UseLoader([&lin]() -> std::unique_ptr<JLinLibrary> { return std::make_unique<test::LinFakeLibrary>(lin); });
+  TJLinApiHelper::UseLoader(
+      [&lin]() -> std::unique_ptr<JLinLibrary> { return std::make_unique<test::LinFakeLibrary>(lin); });
 
   // Win32_PnPEntity as Windows fills it; Wine lists neither manufacturer nor problem code.
   using test::T;
-  using test::U;
   test::RecordedWmi wmi;
   const auto entity = [](const wchar_t* id, uint32_t code, const wchar_t* name) {
-    return TWmiRow{{L"DeviceID", T(id)}, {L"ConfigManagerErrorCode", U(code)}, {L"Name", T(name)},
-                   {L"Caption", T(name)}, {L"Manufacturer", T(L"Nalowerk GmbH")}, {L"Service", T(L"jcan_usb")}};
+    return test::MakerPnPEntity(id, code, name, L"jcan_usb");
   };
   wmi.Add(L"Select * From Win32_PnPEntity WHERE Manufacturer='Nalowerk GmbH'",
           {entity(L"USB\\VID_1D5A&PID_0105\\5&1&0&1", 0, L"CAN FD-USB/2"),

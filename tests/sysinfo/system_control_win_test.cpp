@@ -2,55 +2,33 @@
 
 #include <windows.h>
 #include <objbase.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "core/error.h"
 #include "core/text.h"
 #include "platform/unique_resource.h"
+#include "support/child_output_win.h"
+#include "support/process_counts_win.h"
 #include "support/recorded_wmi.h"
-#include "support/scratch_dir.h"
+#include "support/test_paths.h"
 
 namespace nalo {
 namespace {
 
-// What Wine's own wmic prints for "wmic <alias> get <property>": the lines after the header.
+// What Wine's own wmic prints for "wmic <alias> get <property>": the line after the header.
 std::wstring WmicValue(const std::wstring& alias, const std::wstring& property) {
-  test::ScratchDir dir("nalo-wmic");
-  const std::wstring outFile = dir.File(L"wmic.out");
-  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-  UniqueHandle out(::CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
-  if (!out) return L"(no output file)";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out.get();
-  startup.hStdError = out.get();
-  PROCESS_INFORMATION info{};
-  std::wstring commandLine = L"wmic.exe " + alias + L" get " + property;
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-    return L"(wmic did not start)";
-  }
-  UniqueHandle process(info.hProcess);
-  UniqueHandle thread(info.hThread);
-  ::WaitForSingleObject(process.get(), 60000);
-  out.reset();
-  std::string bytes;
-  UniqueHandle in(::CreateFileW(outFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  char buffer[4096];
-  DWORD got = 0;
-  while (in && ::ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  // Started with CREATE_NO_WINDOW, Wine's wmic writes nothing.
+  const std::string bytes = test::RunChildForOutput(L"wmic.exe " + alias + L" get " + property, 0);
   std::wstring text;
-  // wmic writes UTF-16 when its output is a file on some versions, bytes on others.
-  if (bytes.size() >= 2 && (bytes[1] == 0 || (static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == '\xFE'))) {
-    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+  // wmic writes UTF-16 with a byte-order mark into a file.
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
   } else {
     text = Utf8ToWide(bytes);
   }
@@ -60,24 +38,6 @@ std::wstring WmicValue(const std::wstring& alias, const std::wstring& property) 
     if (!trimmed.empty()) lines.push_back(trimmed);
   }
   return lines.size() >= 2 ? lines[1] : L"(no value in " + std::to_wstring(bytes.size()) + L" bytes)";
-}
-
-int ThreadCount() {
-  UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  int count = 0;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
-    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
-    entry.dwSize = sizeof entry;
-  }
-  return count;
-}
-
-DWORD HandleCount() {
-  DWORD count = 0;
-  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
-  return count;
 }
 
 // COM is not left initialised on the thread: a fresh initialisation is the first.
@@ -141,6 +101,34 @@ TEST_F(SystemControlTest, EveryCategoryWineKnowsIsFilled) {
   EXPECT_EQ(c.NaloDevices().Count(), 0);
 }
 
+TEST(SystemControl, WindowsVersionBranches) {
+  struct Case {
+    const wchar_t* version;
+    const char* controller;
+    const char* configuration;
+    const char* winsat;
+    const char* versionPrefix;
+  } cases[] = {
+      // Wine knows no display configuration: an XP machine's one card would come from it.
+      {L"winxp", "0", "1", "0", "Version: 5.1."},
+      {L"win7", "1", "0", "1", "Version: 6.1."},
+      // Wine sets no release name: the brackets hold the version alone.
+      {L"win10", "1", "0", "1", "Version  (10.0."},
+  };
+  for (const Case& c : cases) {
+    test::WineAppVersion version(L"nalo_system_probe.exe", c.version);
+    const std::string out =
+        test::RunChildForOutput(L"\"" + Utf8ToWide(test::ExecutableDir()) + L"nalo_system_probe.exe\"");
+    SCOPED_TRACE(WideToUtf8(c.version) + ": " + out);
+    EXPECT_EQ(test::ProbeField(out, "controller"), c.controller);
+    EXPECT_EQ(test::ProbeField(out, "configuration"), c.configuration);
+    EXPECT_EQ(test::ProbeField(out, "winsat"), c.winsat);
+    const size_t at = out.find("version=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(out.compare(at + 8, std::strlen(c.versionPrefix), c.versionPrefix), 0);
+  }
+}
+
 TEST(SystemControl, AServiceThatCannotBeReachedRaisesAfterReleasingCom) {
   TMySystemControl control;
   control.SetMoniker(L"winmgmts:\\\\localhost\\root\\no_such_namespace");
@@ -176,8 +164,8 @@ TEST(SystemControl, ComesAndGoesInPairsOnItsThreadWithoutGrowth) {
     TMySystemControl control;
     for (int i = 0; i < 3; ++i) control.ReadInformationOf(itBiosInfo, {});
   }).join();
-  const DWORD handlesBefore = HandleCount();
-  const int threadsBefore = ThreadCount();
+  const uintptr_t handleBefore = test::FreshHandleValue();
+  const int threadsBefore = test::ThreadCount();
   bool comLeftAlone = true;
   const auto start = std::chrono::steady_clock::now();
   std::thread([&comLeftAlone] {
@@ -188,10 +176,12 @@ TEST(SystemControl, ComesAndGoesInPairsOnItsThreadWithoutGrowth) {
     }
   }).join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("200 calls: %.2f s\n", seconds);
+  std::printf("200 calls: %.2f s; fresh handle 0x%zx -> 0x%zx; threads %d -> %d\n", seconds, handleBefore,
+              test::FreshHandleValue(), threadsBefore, test::ThreadCount());
   EXPECT_TRUE(comLeftAlone);
-  EXPECT_LE(HandleCount(), handlesBefore + 5);
-  EXPECT_LE(ThreadCount(), threadsBefore + 1);
+  // Handle values come in steps of 4: a few may go to the system's caches, not one per call.
+  EXPECT_LE(test::FreshHandleValue(), handleBefore + 4 * 20);
+  EXPECT_LE(test::ThreadCount(), threadsBefore + 1);
 }
 
 }  // namespace
