@@ -54,8 +54,7 @@ class AnalyseProductsTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(products_->ok()) << "msiexec could not install the test packages"; }
   void TearDown() override {
     analyse_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   void Define(const std::vector<ProductDef>& products) {

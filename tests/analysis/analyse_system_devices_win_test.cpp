@@ -19,6 +19,7 @@
 #include "support/can_sim_driver_win.h"
 #include "support/message_loop_win.h"
 #include "support/recorded_wmi.h"
+#include "support/registry_scratch_win.h"
 #include "support/test_paths.h"
 
 namespace nalo {
@@ -56,8 +57,7 @@ class AnalyseSystemDevicesTest : public ::testing::Test {
     analyse_.reset();
     ::DeleteFileW(linDll_.c_str());
     ::DeleteFileW(linIni_.c_str());
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   void Run() {

@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "support/message_loop_win.h"
 #include "support/recorded_wmi.h"
+#include "support/registry_scratch_win.h"
 #include "support/scratch_dir.h"
 
 namespace nalo {
@@ -41,8 +42,7 @@ class AnalyseSystemTest : public ::testing::Test {
  protected:
   void TearDown() override {
     analyse_.reset();
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
-    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Nalowerk");
+    test::RemoveKeyTree(HKEY_CURRENT_USER, L"Software\\Nalowerk");
   }
 
   void Run(const std::wstring& moniker = {}, const std::function<void(TSystemScanner&)>& more = {}) {
