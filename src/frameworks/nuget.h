@@ -1,6 +1,6 @@
 #pragma once
 // The maker's NuGet packages as the NuGet client unpacks them: one record per package
-// specification (".nuspec") file. Portable; the search of the package folder is in
+// manifest (".nuspec" file). Portable; the search of the package folder is in
 // nuget_packages_win.cpp.
 #include <string>
 #include <string_view>
@@ -9,12 +9,12 @@
 
 namespace nalo {
 
-// Package specification files are a few kilobytes; a larger one is not read.
+// Package manifests are a few kilobytes; a larger one is not read.
 inline constexpr uint64_t kMaxNuspecBytes = 16ull << 20;
 
 struct TNuGetPackage {
   std::wstring m_name;
-  std::wstring m_path;  // folder of the specification file, with trailing separator
+  std::wstring m_path;  // folder of the .nuspec file, with trailing separator
   std::wstring m_owners;
   TFileVersion m_version;
   bool m_valid = false;
@@ -23,7 +23,7 @@ struct TNuGetPackage {
   void Reset();
   // m_valid: id and owners present, the folder exists, the version valid.
   void Check(bool folderExists);
-  // Reads package/metadata/{id,version,owners} of the specification's bytes; the folder is
+  // Reads package/metadata/{id,version,owners} of the manifest's bytes; the folder is
   // the one the file lies in. A document that does not parse leaves its message in m_error.
   void Read(const std::wstring& folder, std::string_view bytes, bool folderExists);
   // "Version: " with the four-part version, or "Version: N/A".

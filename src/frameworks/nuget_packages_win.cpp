@@ -21,8 +21,8 @@ void InitNuGetPackage(TNuGetPackage& package, const std::wstring& SpecificationF
   if (!read) {
     package.Reset();
     package.m_path = folder;
-    package.m_error = read.failure == TReadFailure::kTooLarge ? L"The specification file is too large."
-                                                             : L"The specification file cannot be read.";
+    package.m_error = read.failure == TReadFailure::kTooLarge ? L"The package manifest is too large."
+                                                             : L"The package manifest cannot be read.";
     package.Check(!folder.empty() && FolderExists(folder));
     return;
   }
