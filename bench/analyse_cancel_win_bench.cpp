@@ -19,7 +19,7 @@
 #include "analysis/analyse_win.h"
 #include "bench_win.h"
 #include "platform/unique_resource.h"
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 #include "support/process_counts_win.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/analysis_keys.h"
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "core/text.h"
 #include "definitions/definition_file.h"
 #include "report/analysis_reader.h"

@@ -7,9 +7,12 @@
 #   The seams in NALO_CORE_SEAMS are the portable core's own access to the system (reading and
 #   replacing files, the user's date conventions): both sides need nothing but the system's
 #   own libraries, so the side for the platform being built belongs to the core, which then
-#   links without the Windows layer.
+#   links without the Windows layer. NALO_CORE_WINDOWS_FILES are further Windows sides of such
+#   seams that live in src/platform because they need its handle wrappers (core stays below
+#   platform).
 set(NALO_WINDOWS_ONLY_DIRS platform controls)
-set(NALO_CORE_SEAMS core/file_bytes core/file_replace fileinfo/file_access fileinfo/user_dates)
+set(NALO_CORE_SEAMS core/file_replace fileinfo/file_access fileinfo/user_dates)
+set(NALO_CORE_WINDOWS_FILES platform/file_bytes.cpp)
 
 function(nalo_collect_sources out kind)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
@@ -24,7 +27,9 @@ function(nalo_collect_sources out kind)
       continue()
     endif()
     string(REGEX REPLACE "_win\\.cpp$" "" seam "${rel}")
-    if(top IN_LIST NALO_WINDOWS_ONLY_DIRS)
+    if(WIN32 AND rel IN_LIST NALO_CORE_WINDOWS_FILES)
+      set(is_windows FALSE)
+    elseif(top IN_LIST NALO_WINDOWS_ONLY_DIRS)
       set(is_windows TRUE)
     elseif(rel MATCHES "_win\\.cpp$" AND NOT (WIN32 AND seam IN_LIST NALO_CORE_SEAMS))
       set(is_windows TRUE)

@@ -1,5 +1,5 @@
 // The advanced-data record: device lines, their record bytes and the enciphered section text.
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "bus/jcan_devices.h"
 #include "bus/jlin_utils.h"
 #include "core/text.h"

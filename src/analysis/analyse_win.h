@@ -11,7 +11,7 @@
 #include "analysis/file_manager.h"
 #include "analysis/process_step.h"
 #include "analysis/settings.h"
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "definitions/definition_data.h"
 #include "fileinfo/file_platform.h"
 #include "platform/progress_handover.h"

@@ -10,7 +10,7 @@
 
 #include "analysis/process_step.h"
 #include "analysis/search_features.h"
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "versions/version.h"
 
 namespace nalo {

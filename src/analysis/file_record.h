@@ -5,7 +5,7 @@
 // file's bytes elsewhere). Stateless, may run on scanner threads, never throws.
 #include <string>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 
 namespace nalo {
 

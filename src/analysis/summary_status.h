@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "definitions/definition_data.h"
 #include "fileinfo/file_platform.h"
 #include "platform_logic/windows_generation.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a whole file into memory, with a cap on its size. Portable (wide names on Windows,
-// any bytes elsewhere, see native_name.h); the opening lives in file_bytes_posix.cpp and
-// file_bytes_win.cpp. Any thread.
+// any bytes elsewhere, see native_name.h); the opening lives in file_bytes_posix.cpp and, as it
+// needs the handle wrappers, platform/file_bytes.cpp on Windows. Any thread.
 //
 // Only regular files are read: a folder, a FIFO, a device or a socket is refused before a byte
 // is read, and nothing waits for a writer that may never come.

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 
 namespace nalo {
 

@@ -4,7 +4,7 @@
 
 #include "platform/environment.h"
 #include "platform/setup_inf.h"
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 
 namespace nalo {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 
 namespace nalo {
 

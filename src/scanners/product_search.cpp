@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "core/text.h"
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 
 namespace nalo {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/list_object.h"
-#include "scanners/scanner_types.h"
+#include "scan_engine/scanner_types.h"
 
 namespace nalo {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "core/text.h"
 #include "platform_logic/registry_data.h"
 

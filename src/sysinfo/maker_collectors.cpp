@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/text.h"
 #include "definitions/definition_data.h"
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 #include "sysinfo/maker_devices.h"
 
 namespace nalo {

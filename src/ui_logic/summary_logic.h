@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "definitions/definition_data.h"
 #include "platform_logic/windows_generation.h"
 #include "ui_logic/geometry.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "bus/jcan_drv.h"
 #include "bus/jcan_drv_helper.h"
 #include "bus/jcan_utils.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis_keys.h"
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "crypto/digest.h"

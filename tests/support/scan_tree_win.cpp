@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/unique_resource.h"
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 
 namespace nalo::test {
 

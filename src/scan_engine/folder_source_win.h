@@ -1,7 +1,7 @@
 #pragma once
 // The file system as a folder source for the searches: FindFirstFileExW over "\\?\" paths,
 // so paths over 260 characters work.
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 
 namespace nalo {
 

@@ -1,6 +1,6 @@
 // The search rules over an in-memory tree: order of events, the recycle-bin rule, links
 // that would loop, folders that cannot be enumerated and the stop flag.
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 
 #include <gtest/gtest.h>
 

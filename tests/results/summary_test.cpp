@@ -1,6 +1,6 @@
 // The result container: record kinds, look-ups, per-kind indexes, texts and the product-file
 // order.
-#include "analysis/summary.h"
+#include "results/summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The record texts that need the size and date formatting of file_facts. Kept apart from
 // summary.cpp: on Windows that unit needs the user's date format from the Windows library, and
 // programs that only judge results should not have to link it.
-#include "analysis/summary.h"
+#include "results/summary.h"
 #include "fileinfo/file_facts.h"
 
 namespace nalo {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scanners/scanner_types.h"
+#include "scan_engine/scanner_types.h"
 
 namespace nalo {
 

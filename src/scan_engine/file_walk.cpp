@@ -1,4 +1,4 @@
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 
 #include "core/text.h"
 

@@ -1,4 +1,4 @@
-#include "scanners/folder_source_win.h"
+#include "scan_engine/folder_source_win.h"
 
 #include <windows.h>
 

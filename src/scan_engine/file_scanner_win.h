@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/unique_resource.h"
-#include "scanners/file_walk.h"
+#include "scan_engine/file_walk.h"
 #include "core/list_object.h"
-#include "scanners/scanner_types.h"
+#include "scan_engine/scanner_types.h"
 
 namespace nalo {
 

@@ -1,4 +1,4 @@
-#include "analysis/summary.h"
+#include "results/summary.h"
 
 #include <algorithm>
 

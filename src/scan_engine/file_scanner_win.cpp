@@ -8,7 +8,7 @@
 #include "platform/system_library.h"
 #include "platform/thread_handover.h"
 #include "platform/wow64_fs.h"
-#include "scanners/folder_source_win.h"
+#include "scan_engine/folder_source_win.h"
 #include "sysinfo/system_control_win.h"
 
 namespace nalo {

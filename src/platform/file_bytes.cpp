@@ -1,4 +1,4 @@
-// Reading a whole file on Windows: opened for reading only, checked to be a file on disk (not a
+// The Windows side of core/file_bytes.h, built into the portable core: opened for reading only, checked to be a file on disk (not a
 // pipe, a console or a device such as "CON") before a byte is read.
 #include <windows.h>
 
