@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "analysis/analysis_keys.h"
-#include "results/summary.h"
 #include "core/text.h"
 #include "definitions/definition_file.h"
+#include "fileinfo/version_resource.h"
 #include "report/analysis_reader.h"
 #include "report/analysis_report.h"
+#include "results/summary.h"
 #include "support/version_resource_builder.h"
-#include "fileinfo/version_resource.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "definitions/definition_file_win.h"
 #include "platform/thread_handover.h"
 #include "platform/unique_resource.h"
-#include "scanners/scanner_win.h"
+#include "scan_engine/file_scanner_win.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 #   links without the Windows layer. NALO_CORE_WINDOWS_FILES are further Windows sides of such
 #   seams that live in src/platform because they need its handle wrappers (core stays below
 #   platform).
+#   Files ending in _start_win.cpp or _start_posix.cpp are start-up files, in no library: the
+#   platform's answers they hand to the portable core before main runs would be dropped there,
+#   as nothing refers to them. CMakeLists.txt compiles them into every program instead.
 set(NALO_WINDOWS_ONLY_DIRS platform controls)
 set(NALO_CORE_SEAMS core/file_replace fileinfo/file_access fileinfo/user_dates)
 set(NALO_CORE_WINDOWS_FILES platform/file_bytes.cpp)
@@ -24,6 +27,9 @@ function(nalo_collect_sources out kind)
       continue()
     endif()
     if(WIN32 AND rel MATCHES "_posix\\.cpp$")
+      continue()
+    endif()
+    if(rel MATCHES "_start_(win|posix)\\.cpp$")
       continue()
     endif()
     string(REGEX REPLACE "_win\\.cpp$" "" seam "${rel}")

@@ -1,11 +1,11 @@
 // The advanced-data record: device lines, their record bytes and the enciphered section text.
-#include "results/summary.h"
 #include "bus/jcan_devices.h"
 #include "bus/jlin_utils.h"
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "crypto/digest.h"
 #include "crypto/portable_crypto.h"
+#include "results/summary.h"
 
 namespace nalo {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "results/summary.h"
 #include "definitions/definition_data.h"
 #include "fileinfo/file_platform.h"
 #include "platform_logic/windows_generation.h"
+#include "results/summary.h"
 
 namespace nalo {
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the CAN access layer needs from the operating system: the drivers' device objects,
 // the system-wide request mutex, texts of Windows errors and the debug log's outputs.
-// Windows: jcan_system_win.cpp. Elsewhere (jcan_system_posix.cpp) no driver is ever present.
-// Tests put a simulator behind it.
+// The platform hands its side in at start-up: Windows jcan_system_win.cpp, Linux
+// jcan_system_posix.cpp (where no driver is ever present). Tests put a simulator behind it.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace nalo {
@@ -49,7 +50,38 @@ class JcanSystem {
   virtual std::wstring ConfiguredDeviceName() = 0;
 };
 
-// The operating system's implementation, created on first use, living until program end.
+// A system without any CAN driver and without a log file: what the access layer has where the
+// platform handed in nothing. The request mutex is process-local.
+class NoDriverJcanSystem : public JcanSystem {
+ public:
+  DeviceHandle OpenDevice(const std::string& name) override;
+  void CloseDevice(DeviceHandle device) override;
+  bool Control(DeviceHandle device, uint32_t code, const void* in, uint32_t inBytes, void* out, uint32_t outBytes,
+               uint32_t* bytesReturned, uint32_t* error) override;
+  bool AcquireMutex() override;
+  void ReleaseMutex() override;
+  uint32_t NtStatusToWindowsError(uint32_t status) override;
+  std::string WindowsMessage(uint32_t error) override;
+  void DebugOutput(const std::string& text) override;
+  bool OpenLogFile(const std::wstring& path, std::string* errorText) override;
+  void AppendLogFile(const std::string& text) override;
+  void CloseLogFile() override;
+  std::string LocalTimeText() override;
+  uint32_t ProcessId() override;
+  std::string ProgramFileName() override;
+  std::wstring ConfiguredDeviceName() override;
+
+ private:
+  std::recursive_mutex mutex_;
+};
+
+// The operating system's implementation, living until program end: the one the platform
+// handed in, else a NoDriverJcanSystem.
 JcanSystem& DefaultJcanSystem();
+
+// Start-up, before the access layer's first use: the function that answers the platform's
+// side. Every program gets this call from its platform's start-up file (bus/bus_start_win.cpp,
+// bus/bus_start_posix.cpp), which the build compiles into each program.
+void SetPlatformJcanSystem(JcanSystem& (*system)());
 
 }  // namespace nalo

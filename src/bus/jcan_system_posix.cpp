@@ -1,39 +1,23 @@
 // The CAN access layer's system outside Windows: no CAN driver can exist, the request
 // mutex is a process-local one and the debug log goes to a plain file.
+#include "bus/jcan_system_posix.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 
 #include "bus/jcan_log.h"
-#include "bus/jcan_system.h"
 #include "core/text.h"
 
 namespace nalo {
 
 namespace {
 
-class PosixJcanSystem final : public JcanSystem {
+class PosixJcanSystem final : public NoDriverJcanSystem {
  public:
   ~PosixJcanSystem() override { CloseLogFile(); }
 
-  DeviceHandle OpenDevice(const std::string&) override { return kNoDevice; }
-  void CloseDevice(DeviceHandle) override {}
-  bool Control(DeviceHandle, uint32_t, const void*, uint32_t, void*, uint32_t, uint32_t* bytesReturned,
-               uint32_t* error) override {
-    *bytesReturned = 0;
-    *error = 6;  // the handle is invalid
-    return false;
-  }
-  bool AcquireMutex() override {
-    mutex_.lock();
-    return true;
-  }
-  void ReleaseMutex() override { mutex_.unlock(); }
-  uint32_t NtStatusToWindowsError(uint32_t) override { return 317; }  // no message for the status
-  std::string WindowsMessage(uint32_t) override { return {}; }
-  void DebugOutput(const std::string&) override {}
   bool OpenLogFile(const std::wstring& path, std::string* errorText) override {
     CloseLogFile();
     file_ = std::fopen(WideToUtf8(path).c_str(), "ab");
@@ -67,16 +51,14 @@ class PosixJcanSystem final : public JcanSystem {
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
   }
-  std::wstring ConfiguredDeviceName() override { return {}; }
 
  private:
-  std::recursive_mutex mutex_;
   std::FILE* file_ = nullptr;
 };
 
 }  // namespace
 
-JcanSystem& DefaultJcanSystem() {
+JcanSystem& LinuxJcanSystem() {
   static PosixJcanSystem system;
   return system;
 }

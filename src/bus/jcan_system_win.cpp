@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "bus/bus_system_win.h"
 #include "bus/jcan_log.h"
-#include "bus/jcan_system.h"
 #include "core/text.h"
 #include "platform/registry_read.h"
 #include "platform/system_library.h"
@@ -109,7 +109,7 @@ class WinJcanSystem final : public JcanSystem {
 
 }  // namespace
 
-JcanSystem& DefaultJcanSystem() {
+JcanSystem& WindowsJcanSystem() {
   static WinJcanSystem system;
   return system;
 }

@@ -5,12 +5,19 @@ namespace nalo {
 
 namespace {
 
+// Constant-initialised, so a start-up file may set it before main.
+std::unique_ptr<JLinLibrary> (*g_platformLoader)() = nullptr;
+
 std::function<std::unique_ptr<JLinLibrary>()>& Loader() {
   static std::function<std::unique_ptr<JLinLibrary>()> loader;
   return loader;
 }
 
 }  // namespace
+
+void SetPlatformJLinLoader(std::unique_ptr<JLinLibrary> (*loader)()) { g_platformLoader = loader; }
+
+std::unique_ptr<JLinLibrary> LoadJLinLibrary() { return g_platformLoader ? g_platformLoader() : nullptr; }
 
 void TJLinApiHelper::UseLoader(std::function<std::unique_ptr<JLinLibrary>()> loader) { Loader() = std::move(loader); }
 

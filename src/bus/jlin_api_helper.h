@@ -24,8 +24,11 @@ class JLinLibrary {
   virtual int32_t GetHardwareParam(uint16_t handle, uint32_t param, void* buffer, uint32_t bufferSize) = 0;
 };
 
-// The library of this system (jlin_library_win.cpp); nullptr when it is not there.
+// The library of this system through the loader the platform handed in; nullptr when it is not
+// there or the platform has none (Linux).
 std::unique_ptr<JLinLibrary> LoadJLinLibrary();
+// Start-up, before the first TJLinApiHelper: the platform's loader (Windows: bus_start_win.cpp).
+void SetPlatformJLinLoader(std::unique_ptr<JLinLibrary> (*loader)());
 
 class TJLinApiHelper : public TInstance<TJLinApiHelper> {
  public:

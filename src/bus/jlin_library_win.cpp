@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bus/jlin_api_helper.h"
+#include "bus/bus_system_win.h"
 #include "core/file_path.h"
 #include "platform/system_library.h"
 #include "platform/unique_resource.h"
@@ -66,7 +66,7 @@ std::wstring SystemFolder() {
 
 }  // namespace
 
-std::unique_ptr<JLinLibrary> LoadJLinLibrary() {
+std::unique_ptr<JLinLibrary> LoadWindowsJLinLibrary() {
   for (const std::wstring& folder : {ProgramFolder(), SystemFolder()}) {
     if (folder.empty()) continue;
     const std::wstring path = folder + kLibraryName;

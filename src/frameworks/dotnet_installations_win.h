@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frameworks/dotnet.h"
-#include "scanners/scanner_win.h"
+#include "scan_engine/file_scanner_win.h"
 
 namespace nalo {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frameworks/nuget.h"
-#include "scanners/scanner_win.h"
+#include "scan_engine/file_scanner_win.h"
 
 namespace nalo {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "results/summary.h"
 #include "core/text.h"
+#include "results/summary.h"
 #include "scan_engine/file_walk.h"
 
 namespace nalo {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "results/summary.h"
 #include "core/text.h"
 #include "platform_logic/registry_data.h"
+#include "results/summary.h"
 
 namespace nalo {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "results/summary.h"
 #include "definitions/definition_data.h"
 #include "platform_logic/windows_generation.h"
+#include "results/summary.h"
 #include "ui_logic/geometry.h"
 #include "ui_logic/palette.h"
 #include "utils/column_compare.h"

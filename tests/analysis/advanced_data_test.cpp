@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "results/summary.h"
 #include "bus/jcan_drv.h"
 #include "bus/jcan_drv_helper.h"
 #include "bus/jcan_utils.h"
 #include "bus/jlin_utils.h"
+#include "results/summary.h"
 #include "support/can_sim.h"
 #include "support/jlin_fake.h"
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "analysis/analysis_keys.h"
-#include "results/summary.h"
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "crypto/digest.h"
 #include "crypto/portable_crypto.h"
 #include "report/analysis_reader.h"
-#include "support/path_text.h"
 #include "report/report_test_util.h"
+#include "results/summary.h"
+#include "support/path_text.h"
 
 namespace nalo {
 namespace {

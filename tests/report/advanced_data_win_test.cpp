@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "analysis/analysis_keys.h"
-#include "results/summary.h"
 #include "core/text.h"
 #include "crypto/base64.h"
 #include "crypto/crypto_test_util.h"
 #include "crypto/portable_crypto.h"
 #include "crypto/rsa_win.h"
 #include "report/report_test_util.h"
+#include "results/summary.h"
 
 namespace nalo {
 namespace {
