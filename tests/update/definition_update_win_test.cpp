@@ -482,7 +482,7 @@ TEST(DefinitionUpdate, ProxyCredentialsThroughTheDialog) {
   const UpdateScene::Outcome again = scene.Run(second.BaseUrl());
   ASSERT_TRUE(again.finished);
   EXPECT_TRUE(again.result);
-  EXPECT_EQ(::FindWindowW(nullptr, kProxyDialogCaption), nullptr);
+  EXPECT_EQ(test::FindVisibleWindow(nullptr, kProxyDialogCaption), nullptr);
 }
 
 TEST(DefinitionUpdate, ProxyDialogCancelled) {
