@@ -28,7 +28,10 @@ namespace {
 
 // Same options as LoadXmlBytes (DTDs skipped, nothing external resolved); the parse
 // result is needed here for the user's message, so the loader calls pugixml itself.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+// parse_embed_pcdata: the text that comes first in an element is kept as its value instead
+// of in a node of its own, which spares a node per entry of a large file; EntryText reads
+// both forms, so the texts are the same.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
 constexpr char kRootName[] = "NaloZerArez";
 
 const wchar_t kNotFound[] =
@@ -215,7 +218,8 @@ class TAttributeNames {
     });
     return repeated;
   }
-  // Below an entry; a plain entry (no child, or one text) is answered without a walk.
+  // Below an entry; a plain entry (its text as its value, no child or one text) is answered
+  // without a walk.
   bool RepeatsBelowEntry(pugi::xml_node entry) {
     const pugi::xml_node child = entry.first_child();
     if (!child || (!child.next_sibling() && child.type() == pugi::node_pcdata)) return false;
@@ -230,20 +234,46 @@ class TAttributeNames {
   std::unordered_set<std::string_view> many_;
 };
 
-// The entry's text content (all text below it, in order), trimmed, in buffer.
-const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
-  const pugi::xml_node child = node.first_child();
-  if (!child) {
-    buffer.clear();
-    return buffer;
-  }
-  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return WideOf(TrimBytes(child.value()), buffer);
-  std::string utf8;
-  WalkTree(node, [&utf8](pugi::xml_node n) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) utf8 += n.value();
+// The entry's text content (all text below it, in order), trimmed, as UTF-8: a view of the
+// entry's own value as a rule, else of scratch. An element's value is the text before its
+// first child (parse_embed_pcdata).
+std::string_view EntryTextUtf8(pugi::xml_node node, std::string& scratch) {
+  if (!node.first_child()) return TrimBytes(node.value());  // the usual entry
+  scratch = node.value();
+  WalkTree(node, [&scratch](pugi::xml_node n) {
+    const pugi::xml_node_type type = n.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element) scratch += n.value();
     return true;
   });
-  return WideOf(TrimBytes(utf8), buffer);
+  return TrimBytes(scratch);
+}
+
+// The same as wide text, in buffer.
+const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
+  std::string scratch;
+  return WideOf(EntryTextUtf8(node, scratch), buffer);
+}
+
+// The values of the attributes named in keys (none where missing) from one pass over the
+// element's attributes; false when the element repeats an attribute name (of these or others).
+template <size_t N>
+bool ReadAttributes(pugi::xml_node node, const char* const (&keys)[N], const char* (&values)[N],
+                    TAttributeNames& names) {
+  std::fill(std::begin(values), std::end(values), nullptr);
+  names.Reset();
+  for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+    const char* key = attr.name();
+    size_t k = 0;
+    while (k < N && !(keys[k][0] == key[0] && std::strcmp(keys[k], key) == 0)) ++k;
+    if (k == N) {
+      // Not one of ours: only other such names can repeat it.
+      if (!names.Add(key)) return false;
+    } else {
+      if (values[k]) return false;
+      values[k] = attr.value();
+    }
+  }
+  return true;
 }
 
 // Comma-separated items, blanks around each trimmed.
@@ -277,52 +307,36 @@ bool ReadPlatforms(pugi::xml_node section, TDefinitionData& data, TAttributeName
 }
 
 bool ReadFiles(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
-  std::wstring buffer;  // each text is converted here, then copied into the entries' pool
+  std::string scratch;
   size_t count = 0;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) ++count;
   data.Files().Reserve(count);
+  // The hot loop of a large definition: one pass over the attributes, the texts converted
+  // straight into the entries' pool.
+  enum { kId, kName, kVersion, kOthers, kPlatform, kCompany };
+  static constexpr const char* kKeys[] = {"Id", "Name", "Version", "OtherVersions", "Platform", "Company"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    // One pass over the attributes (names are unique, checked when parsing): the hot loop of
-    // a large definition.
-    const char* idText = nullptr;
-    const char* name = nullptr;
-    const char* versionText = nullptr;
-    const char* others = nullptr;
-    const char* platformText = nullptr;
-    const char* company = nullptr;
-    names.Reset();
-    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
-      const char* key = attr.name();
-      if (!names.Add(key)) return false;
-      switch (key[0]) {
-        case 'I': if (std::strcmp(key, "Id") == 0) idText = attr.value(); break;
-        case 'N': if (std::strcmp(key, "Name") == 0) name = attr.value(); break;
-        case 'V': if (std::strcmp(key, "Version") == 0) versionText = attr.value(); break;
-        case 'O': if (std::strcmp(key, "OtherVersions") == 0) others = attr.value(); break;
-        case 'P': if (std::strcmp(key, "Platform") == 0) platformText = attr.value(); break;
-        case 'C': if (std::strcmp(key, "Company") == 0) company = attr.value(); break;
-        default: break;
-      }
-    }
-    if (names.RepeatsBelowEntry(node)) return false;
-    const std::optional<int32_t> id = idText ? ParseInt(idText) : std::nullopt;
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
+    const std::optional<int32_t> id = values[kId] ? ParseInt(values[kId]) : std::nullopt;
+    const char* name = values[kName];
     if (!id || !name || !*name) continue;
-    TFile* file = data.Files().Add(*id, WideOf(name, buffer));
+    TFile* file = data.Files().AddUtf8(*id, name);
     if (!file) continue;
     TVersion version;
-    if (versionText && ParseVersion(versionText, version)) file->AddVersion(version, true);
-    if (others) {
-      ForEachListItem(others, [file](std::string_view item) {
+    if (values[kVersion] && ParseVersion(values[kVersion], version)) file->AddVersion(version, true);
+    if (values[kOthers]) {
+      ForEachListItem(values[kOthers], [file](std::string_view item) {
         TVersion other;
         if (ParseVersion(item, other)) file->AddVersion(other, false);
       });
     }
-    if (const std::optional<int32_t> platform = platformText ? ParseInt(platformText) : std::nullopt;
+    if (const std::optional<int32_t> platform = values[kPlatform] ? ParseInt(values[kPlatform]) : std::nullopt;
         platform && *platform >= 0 && *platform <= 6) {
       file->SetPlatform_(*platform);
     }
-    if (company) file->SetCompany(WideOf(company, buffer));
-    file->SetDisplayName(EntryText(node, buffer));
+    if (values[kCompany]) file->SetCompanyUtf8(values[kCompany]);
+    file->SetDisplayNameUtf8(EntryTextUtf8(node, scratch));
   }
   return true;
 }
