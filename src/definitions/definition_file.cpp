@@ -113,11 +113,6 @@ bool AttrText(pugi::xml_node node, const char* name, std::wstring& value) {
   return true;
 }
 
-std::optional<int32_t> AttrInt(pugi::xml_node node, const char* name) {
-  const pugi::xml_attribute attr = node.attribute(name);
-  return attr ? ParseInt(attr.value()) : std::nullopt;
-}
-
 // The text as wide characters in a buffer that is reused, for values that are parsed or copied on.
 const std::wstring& WideOf(std::string_view utf8, std::wstring& buffer) {
   // Widened in place while checking for plain ASCII, the usual case; anything else is
@@ -225,8 +220,6 @@ class TAttributeNames {
     if (!child || (!child.next_sibling() && child.type() == pugi::node_pcdata)) return false;
     return RepeatsBelow(entry);
   }
-  // An entry of a section: its own attributes and all below it.
-  bool RepeatsInEntry(pugi::xml_node entry) { return Repeats(entry) || RepeatsBelowEntry(entry); }
 
  private:
   static constexpr size_t kScanned = 16;
@@ -296,12 +289,14 @@ enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld, kRepeatedAttri
 // The readers check every entry of their section for repeated attributes (before anything
 // else, also entries they skip) and answer false at the first.
 bool ReadPlatforms(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
+  enum { kId, kName };
+  static constexpr const char* kKeys[] = {"Id", "Name"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return false;
-    const std::optional<int32_t> id = AttrInt(node, "Id");
-    std::wstring name;
-    if (!id || !AttrText(node, "Name", name)) continue;
-    data.Platforms().Add(*id, std::move(name));
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
+    const std::optional<int32_t> id = values[kId] ? ParseInt(values[kId]) : std::nullopt;
+    if (!id || !values[kName]) continue;
+    data.Platforms().Add(*id, ToWide(values[kName]));
   }
   return true;
 }
@@ -343,15 +338,20 @@ bool ReadFiles(pugi::xml_node section, TDefinitionData& data, TAttributeNames& n
 
 bool ReadDrivers(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
   std::wstring buffer;
+  enum { kFile, kInfFile, kVersion };
+  static constexpr const char* kKeys[] = {"File", "InfFile", "Version"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return false;
-    const std::optional<int32_t> fileId = AttrInt(node, "File");
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
+    const std::optional<int32_t> fileId = values[kFile] ? ParseInt(values[kFile]) : std::nullopt;
     if (!fileId) continue;
     TDriver* driver = data.Drivers().Add(*fileId);
     if (!driver) continue;
     TVersion version;
-    if (AttrVersion(node, "Version", version)) driver->SetVersion(version);
-    if (const std::optional<int32_t> inf = AttrInt(node, "InfFile")) driver->SetInfFileId(*inf);
+    if (values[kVersion] && ParseVersion(values[kVersion], version)) driver->SetVersion(version);
+    if (const std::optional<int32_t> inf = values[kInfFile] ? ParseInt(values[kInfFile]) : std::nullopt) {
+      driver->SetInfFileId(*inf);
+    }
     driver->SetName(EntryText(node, buffer));
   }
   return true;
@@ -360,32 +360,36 @@ bool ReadDrivers(pugi::xml_node section, TDefinitionData& data, TAttributeNames&
 // A GUID that is not one fails the whole load: kCorrupted with the detail.
 Outcome ReadProducts(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names, std::wstring& detail) {
   std::wstring buffer;
+  enum { kProgram, kVersion, kGuid, kFiles, kRegKey, kRegValue, kUpgradeCode };
+  static constexpr const char* kKeys[] = {"Program", "Version", "GUID", "Files", "RegKey", "RegValue", "UpgrdCode"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return Outcome::kRepeatedAttribute;
-    const std::optional<int32_t> programId = AttrInt(node, "Program");
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) {
+      return Outcome::kRepeatedAttribute;
+    }
+    const std::optional<int32_t> programId = values[kProgram] ? ParseInt(values[kProgram]) : std::nullopt;
     if (!programId) continue;
     TProduct* product = data.Products().Add(*programId);
     if (!product) continue;
     TVersion version;
-    if (AttrVersion(node, "Version", version)) product->SetVersion(version);
-    if (const pugi::xml_attribute attr = node.attribute("GUID"); attr && *attr.value()) {
+    if (values[kVersion] && ParseVersion(values[kVersion], version)) product->SetVersion(version);
+    if (values[kGuid] && *values[kGuid]) {
       TGUID guid;
       std::wstring error;
-      if (!TryStringToGUID(WideOf(attr.value(), buffer), guid, error)) {
+      if (!TryStringToGUID(WideOf(values[kGuid], buffer), guid, error)) {
         detail = ExceptionDetail(error, 0);
         return Outcome::kCorrupted;
       }
       product->SetGUID(guid);
     }
-    if (const pugi::xml_attribute files = node.attribute("Files")) {
-      ForEachListItem(files.value(), [product](std::string_view item) {
+    if (values[kFiles]) {
+      ForEachListItem(values[kFiles], [product](std::string_view item) {
         if (const std::optional<int32_t> id = ParseInt(item)) (void)product->AddFileId(*id);
       });
     }
-    std::wstring text;
-    if (AttrText(node, "RegKey", text)) product->SetRegKey(std::move(text));
-    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(std::move(text));
-    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(std::move(text));
+    if (values[kRegKey]) product->SetRegKey(ToWide(values[kRegKey]));
+    if (values[kRegValue]) product->SetRegKeyValue(ToWide(values[kRegValue]));
+    if (values[kUpgradeCode]) product->SetUpgradeCode(ToWide(values[kUpgradeCode]));
     product->SetName(EntryText(node, buffer));
   }
   return Outcome::kLoaded;
@@ -393,20 +397,22 @@ Outcome ReadProducts(pugi::xml_node section, TDefinitionData& data, TAttributeNa
 
 bool ReadRegistry(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
   std::wstring buffer;
+  enum { kRoot, kSubKey, kKind };
+  static constexpr const char* kKeys[] = {"Root", "SubKey", "Kind"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return false;
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
     if (node.type() != pugi::node_element) continue;
     TRegValueType type = rvtNone;
     if (SameTextAscii(node.name(), "Key")) type = rvtKey;
     else if (SameTextAscii(node.name(), "Value")) type = rvtValue;
     else continue;
-    const pugi::xml_attribute rootAttr = node.attribute("Root");
     RegRoot root = RegRoot::None;
-    if (!rootAttr || !ParseRegRoot(WideOf(rootAttr.value(), buffer), root)) continue;
+    if (!values[kRoot] || !ParseRegRoot(WideOf(values[kRoot], buffer), root)) continue;
     TRegValue* entry = data.RegValues().Add(type);
     entry->Root = root;
-    (void)AttrText(node, "SubKey", entry->SubKey);
-    entry->Kind = AttrInt(node, "Kind").value_or(0);
+    if (values[kSubKey]) entry->SubKey = ToWide(values[kSubKey]);
+    entry->Kind = (values[kKind] ? ParseInt(values[kKind]) : std::nullopt).value_or(0);
     entry->KeyOrValue = EntryText(node, buffer);
   }
   return true;
