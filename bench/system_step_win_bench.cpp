@@ -127,17 +127,23 @@ int wmain(int argc, wchar_t** argv) {
     const double b = bench::Now() - start;
     std::printf("  %7.2f ms  %3d rows  %ls\n", b * 1000, rows, wql.c_str());
   }
-  // Per category, as the step reads it (connection included).
+  // Per category: connecting for the call, and through the open connection as the step does.
   {
     TMySystemControl control;
-    std::printf("categories (connection included):\n");
+    std::printf("categories: own connection / open connection lent:\n");
     for (const TSystemCategory& category : kSystemCategories) {
-      start = bench::Now();
-      try {
-        control.ReadInformationOf(category.type, {});
-      } catch (...) {
+      double times[2] = {};
+      for (int lent = 0; lent < 2; ++lent) {
+        control.LendService(lent ? service.get() : nullptr);
+        start = bench::Now();
+        try {
+          control.ReadInformationOf(category.type, {});
+        } catch (...) {
+        }
+        times[lent] = bench::Now() - start;
       }
-      std::printf("  %7.2f ms  %ls\n", (bench::Now() - start) * 1000, category.progressName);
+      control.LendService(nullptr);
+      std::printf("  %7.2f ms  %7.2f ms  %ls\n", times[0] * 1000, times[1] * 1000, category.progressName);
     }
   }
   {

@@ -158,6 +158,7 @@ std::wstring LowerCase(std::wstring_view text) {
 int CompareText(std::wstring_view a, std::wstring_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // the usual case, without folding
     const auto x = static_cast<uint32_t>(FoldCase(a[i]));
     const auto y = static_cast<uint32_t>(FoldCase(b[i]));
     if (x != y) return x < y ? -1 : 1;

@@ -39,11 +39,12 @@ std::wstring_view TTextPool::Store(std::wstring_view text) {
 
 std::wstring_view TTextPool::StoreUtf8(std::string_view utf8) {
   if (utf8.empty()) return {};
-  if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return Store(Utf8ToWide(utf8));
-  }
+  // Both loops run without an early exit, so that the compiler can vectorise them.
+  unsigned char bits = 0;
+  for (const char c : utf8) bits |= static_cast<unsigned char>(c);
+  if (bits >= 0x80) return Store(Utf8ToWide(utf8));
   wchar_t* out = Take(utf8.size());
-  std::transform(utf8.begin(), utf8.end(), out, [](char c) { return static_cast<wchar_t>(c); });
+  for (size_t i = 0; i < utf8.size(); ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(utf8[i]));
   return {out, utf8.size()};
 }
 

@@ -57,9 +57,11 @@ TPlatform* TPlatforms::Find(TFilePlatform platform) const {
 // ---- TFile
 
 TFile::TFile(TFiles* parent, int32_t id, std::wstring_view name)
-    : FParent(parent), FnId(id), FsName(parent->texts_.Store(name)), FVersions(this) {}
+    : FParent(parent), FnId(id), FsName(name), FVersions(this) {}
 
 void TFile::SetDisplayName(std::wstring_view value) { FsDisplayName = FParent->texts_.Store(value); }
+
+void TFile::SetDisplayNameUtf8(std::string_view value) { FsDisplayName = FParent->texts_.StoreUtf8(value); }
 
 TVersion TFile::Version() const {
   for (int i = 0; i < FVersions.Count(); ++i) {
@@ -73,6 +75,13 @@ void TFile::SetCompany(std::wstring_view value) {
   if (FfCompanyUsed || value.empty()) return;
   FsCompany = FParent->texts_.Store(value);
   FfCompanyUsed = true;
+}
+
+void TFile::SetCompanyUtf8(std::string_view value) {
+  if (FfCompanyUsed || value.empty()) return;
+  // An empty result takes no room in the pool.
+  FsCompany = FParent->texts_.StoreUtf8(value);
+  FfCompanyUsed = !FsCompany.empty();
 }
 
 TVersion TFile::GetVersionOf(int32_t mainVersion) const {
@@ -155,14 +164,25 @@ void TFiles::Grow(size_t size) {
 }
 
 TFile* TFiles::Add(int32_t id, std::wstring_view name) {
-  if (TableSizeFor(FList.Count() + 1) > byId_.size()) Grow(TableSizeFor(FList.Count() + 1));
+  return AddStored(id, [this, name] { return texts_.Store(name); });
+}
+
+TFile* TFiles::AddUtf8(int32_t id, std::string_view name) {
+  return AddStored(id, [this, name] { return texts_.StoreUtf8(name); });
+}
+
+template <typename StoreName>
+TFile* TFiles::AddStored(int32_t id, StoreName&& storeName) {
+  // At most two thirds full (TableSizeFor): grown only when the next entry would pass that.
+  if ((FList.Count() + 1) * 3 > byId_.size() * 2) Grow(TableSizeFor(FList.Count() + 1));
+  const size_t idSlot = IdSlotOf(id);
+  if (byId_[idSlot].entry) return nullptr;
+  const std::wstring_view name = storeName();
   // The name's slot is a cache miss in a large table: ask for it before the other work.
   const uint32_t hash = FoldedHash(name);
   __builtin_prefetch(&byName_[hash & (byName_.size() - 1)]);
-  const size_t idSlot = IdSlotOf(id);
-  if (byId_[idSlot].entry) return nullptr;
   TFile* file = Append(this, id, name);
-  const size_t nameSlot = NameSlotOf(file->Name(), hash);
+  const size_t nameSlot = NameSlotOf(name, hash);
   const auto index = static_cast<uint32_t>(FList.Count());  // 1 + the new entry's index
   byId_[idSlot] = IdSlot{id, index};
   NameSlot& entry = byName_[nameSlot];

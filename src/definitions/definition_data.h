@@ -81,7 +81,8 @@ class TFiles;
 // thousands of entries): the views stay valid as long as the entry.
 class TFile {
  public:
-  // parent: the collection whose pool takes the texts; never none.
+  // parent: the collection whose pool takes the texts; never none. name lies in that pool
+  // already (TFiles::Add stores it).
   TFile(TFiles* parent, int32_t id, std::wstring_view name);
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
@@ -90,6 +91,8 @@ class TFile {
   std::wstring_view Name() const { return FsName; }
   std::wstring_view DisplayName() const { return FsDisplayName; }
   void SetDisplayName(std::wstring_view value);
+  // The same from UTF-8 (converted as Utf8ToWide does), straight into the pool.
+  void SetDisplayNameUtf8(std::string_view value);
   // The current version, or EmptyVersion when the entry has none.
   TVersion Version() const;
   // Adds a version (as current; the list's rules decide).
@@ -102,6 +105,7 @@ class TFile {
   std::wstring_view Company() const { return FsCompany; }
   // Only the first non-empty company is taken.
   void SetCompany(std::wstring_view value);
+  void SetCompanyUtf8(std::string_view value);
   bool CompanyUsed() const { return FfCompanyUsed; }
   TFiles* Parent() const { return FParent; }
 
@@ -131,6 +135,8 @@ class TFiles : public TMyCollection<TFile> {
   using TMyCollection::TMyCollection;
   // A new entry, or none when the Id is taken.
   TFile* Add(int32_t id, std::wstring_view name);
+  // The same with the name in UTF-8 (converted as Utf8ToWide does), straight into the pool.
+  TFile* AddUtf8(int32_t id, std::string_view name);
   // The first entry of that name (any case) that has no version, or is of that platform;
   // a negative platform takes the first entry of the name. Indexed: no scan of the list.
   TFile* Find(std::wstring_view name, int32_t platform) const;
@@ -152,6 +158,9 @@ class TFiles : public TMyCollection<TFile> {
     uint32_t first = 0;
   };
   void Grow(size_t size);
+  // Add with the name stored by storeName once the Id is known to be free.
+  template <typename StoreName>
+  TFile* AddStored(int32_t id, StoreName&& storeName);
   size_t NameSlotOf(std::wstring_view name, uint32_t hash) const;
   size_t IdSlotOf(int32_t id) const;
   TFile* At(uint32_t slotValue) const { return &FList[slotValue - 1]; }

@@ -28,7 +28,10 @@ namespace {
 
 // Same options as LoadXmlBytes (DTDs skipped, nothing external resolved); the parse
 // result is needed here for the user's message, so the loader calls pugixml itself.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+// parse_embed_pcdata: the text that comes first in an element is kept as its value instead
+// of in a node of its own, which spares a node per entry of a large file; EntryText reads
+// both forms, so the texts are the same.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata;
 constexpr char kRootName[] = "NaloZerArez";
 
 const wchar_t kNotFound[] =
@@ -108,11 +111,6 @@ bool AttrText(pugi::xml_node node, const char* name, std::wstring& value) {
   if (!attr) return false;
   value = ToWide(attr.value());
   return true;
-}
-
-std::optional<int32_t> AttrInt(pugi::xml_node node, const char* name) {
-  const pugi::xml_attribute attr = node.attribute(name);
-  return attr ? ParseInt(attr.value()) : std::nullopt;
 }
 
 // The text as wide characters in a buffer that is reused, for values that are parsed or copied on.
@@ -215,14 +213,13 @@ class TAttributeNames {
     });
     return repeated;
   }
-  // Below an entry; a plain entry (no child, or one text) is answered without a walk.
+  // Below an entry; a plain entry (its text as its value, no child or one text) is answered
+  // without a walk.
   bool RepeatsBelowEntry(pugi::xml_node entry) {
     const pugi::xml_node child = entry.first_child();
     if (!child || (!child.next_sibling() && child.type() == pugi::node_pcdata)) return false;
     return RepeatsBelow(entry);
   }
-  // An entry of a section: its own attributes and all below it.
-  bool RepeatsInEntry(pugi::xml_node entry) { return Repeats(entry) || RepeatsBelowEntry(entry); }
 
  private:
   static constexpr size_t kScanned = 16;
@@ -230,20 +227,46 @@ class TAttributeNames {
   std::unordered_set<std::string_view> many_;
 };
 
-// The entry's text content (all text below it, in order), trimmed, in buffer.
-const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
-  const pugi::xml_node child = node.first_child();
-  if (!child) {
-    buffer.clear();
-    return buffer;
-  }
-  if (!child.next_sibling() && child.type() == pugi::node_pcdata) return WideOf(TrimBytes(child.value()), buffer);
-  std::string utf8;
-  WalkTree(node, [&utf8](pugi::xml_node n) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) utf8 += n.value();
+// The entry's text content (all text below it, in order), trimmed, as UTF-8: a view of the
+// entry's own value as a rule, else of scratch. An element's value is the text before its
+// first child (parse_embed_pcdata).
+std::string_view EntryTextUtf8(pugi::xml_node node, std::string& scratch) {
+  if (!node.first_child()) return TrimBytes(node.value());  // the usual entry
+  scratch = node.value();
+  WalkTree(node, [&scratch](pugi::xml_node n) {
+    const pugi::xml_node_type type = n.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element) scratch += n.value();
     return true;
   });
-  return WideOf(TrimBytes(utf8), buffer);
+  return TrimBytes(scratch);
+}
+
+// The same as wide text, in buffer.
+const std::wstring& EntryText(pugi::xml_node node, std::wstring& buffer) {
+  std::string scratch;
+  return WideOf(EntryTextUtf8(node, scratch), buffer);
+}
+
+// The values of the attributes named in keys (none where missing) from one pass over the
+// element's attributes; false when the element repeats an attribute name (of these or others).
+template <size_t N>
+bool ReadAttributes(pugi::xml_node node, const char* const (&keys)[N], const char* (&values)[N],
+                    TAttributeNames& names) {
+  std::fill(std::begin(values), std::end(values), nullptr);
+  names.Reset();
+  for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
+    const char* key = attr.name();
+    size_t k = 0;
+    while (k < N && !(keys[k][0] == key[0] && std::strcmp(keys[k], key) == 0)) ++k;
+    if (k == N) {
+      // Not one of ours: only other such names can repeat it.
+      if (!names.Add(key)) return false;
+    } else {
+      if (values[k]) return false;
+      values[k] = attr.value();
+    }
+  }
+  return true;
 }
 
 // Comma-separated items, blanks around each trimmed.
@@ -266,78 +289,69 @@ enum class Outcome { kLoaded, kCorrupted, kNotSupported, kTooOld, kRepeatedAttri
 // The readers check every entry of their section for repeated attributes (before anything
 // else, also entries they skip) and answer false at the first.
 bool ReadPlatforms(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
+  enum { kId, kName };
+  static constexpr const char* kKeys[] = {"Id", "Name"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return false;
-    const std::optional<int32_t> id = AttrInt(node, "Id");
-    std::wstring name;
-    if (!id || !AttrText(node, "Name", name)) continue;
-    data.Platforms().Add(*id, std::move(name));
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
+    const std::optional<int32_t> id = values[kId] ? ParseInt(values[kId]) : std::nullopt;
+    if (!id || !values[kName]) continue;
+    data.Platforms().Add(*id, ToWide(values[kName]));
   }
   return true;
 }
 
 bool ReadFiles(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
-  std::wstring buffer;  // each text is converted here, then copied into the entries' pool
+  std::string scratch;
   size_t count = 0;
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) ++count;
   data.Files().Reserve(count);
+  // The hot loop of a large definition: one pass over the attributes, the texts converted
+  // straight into the entries' pool.
+  enum { kId, kName, kVersion, kOthers, kPlatform, kCompany };
+  static constexpr const char* kKeys[] = {"Id", "Name", "Version", "OtherVersions", "Platform", "Company"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    // One pass over the attributes (names are unique, checked when parsing): the hot loop of
-    // a large definition.
-    const char* idText = nullptr;
-    const char* name = nullptr;
-    const char* versionText = nullptr;
-    const char* others = nullptr;
-    const char* platformText = nullptr;
-    const char* company = nullptr;
-    names.Reset();
-    for (pugi::xml_attribute attr = node.first_attribute(); attr; attr = attr.next_attribute()) {
-      const char* key = attr.name();
-      if (!names.Add(key)) return false;
-      switch (key[0]) {
-        case 'I': if (std::strcmp(key, "Id") == 0) idText = attr.value(); break;
-        case 'N': if (std::strcmp(key, "Name") == 0) name = attr.value(); break;
-        case 'V': if (std::strcmp(key, "Version") == 0) versionText = attr.value(); break;
-        case 'O': if (std::strcmp(key, "OtherVersions") == 0) others = attr.value(); break;
-        case 'P': if (std::strcmp(key, "Platform") == 0) platformText = attr.value(); break;
-        case 'C': if (std::strcmp(key, "Company") == 0) company = attr.value(); break;
-        default: break;
-      }
-    }
-    if (names.RepeatsBelowEntry(node)) return false;
-    const std::optional<int32_t> id = idText ? ParseInt(idText) : std::nullopt;
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
+    const std::optional<int32_t> id = values[kId] ? ParseInt(values[kId]) : std::nullopt;
+    const char* name = values[kName];
     if (!id || !name || !*name) continue;
-    TFile* file = data.Files().Add(*id, WideOf(name, buffer));
+    TFile* file = data.Files().AddUtf8(*id, name);
     if (!file) continue;
     TVersion version;
-    if (versionText && ParseVersion(versionText, version)) file->AddVersion(version, true);
-    if (others) {
-      ForEachListItem(others, [file](std::string_view item) {
+    if (values[kVersion] && ParseVersion(values[kVersion], version)) file->AddVersion(version, true);
+    if (values[kOthers]) {
+      ForEachListItem(values[kOthers], [file](std::string_view item) {
         TVersion other;
         if (ParseVersion(item, other)) file->AddVersion(other, false);
       });
     }
-    if (const std::optional<int32_t> platform = platformText ? ParseInt(platformText) : std::nullopt;
+    if (const std::optional<int32_t> platform = values[kPlatform] ? ParseInt(values[kPlatform]) : std::nullopt;
         platform && *platform >= 0 && *platform <= 6) {
       file->SetPlatform_(*platform);
     }
-    if (company) file->SetCompany(WideOf(company, buffer));
-    file->SetDisplayName(EntryText(node, buffer));
+    if (values[kCompany]) file->SetCompanyUtf8(values[kCompany]);
+    file->SetDisplayNameUtf8(EntryTextUtf8(node, scratch));
   }
   return true;
 }
 
 bool ReadDrivers(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
   std::wstring buffer;
+  enum { kFile, kInfFile, kVersion };
+  static constexpr const char* kKeys[] = {"File", "InfFile", "Version"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return false;
-    const std::optional<int32_t> fileId = AttrInt(node, "File");
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
+    const std::optional<int32_t> fileId = values[kFile] ? ParseInt(values[kFile]) : std::nullopt;
     if (!fileId) continue;
     TDriver* driver = data.Drivers().Add(*fileId);
     if (!driver) continue;
     TVersion version;
-    if (AttrVersion(node, "Version", version)) driver->SetVersion(version);
-    if (const std::optional<int32_t> inf = AttrInt(node, "InfFile")) driver->SetInfFileId(*inf);
+    if (values[kVersion] && ParseVersion(values[kVersion], version)) driver->SetVersion(version);
+    if (const std::optional<int32_t> inf = values[kInfFile] ? ParseInt(values[kInfFile]) : std::nullopt) {
+      driver->SetInfFileId(*inf);
+    }
     driver->SetName(EntryText(node, buffer));
   }
   return true;
@@ -346,32 +360,36 @@ bool ReadDrivers(pugi::xml_node section, TDefinitionData& data, TAttributeNames&
 // A GUID that is not one fails the whole load: kCorrupted with the detail.
 Outcome ReadProducts(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names, std::wstring& detail) {
   std::wstring buffer;
+  enum { kProgram, kVersion, kGuid, kFiles, kRegKey, kRegValue, kUpgradeCode };
+  static constexpr const char* kKeys[] = {"Program", "Version", "GUID", "Files", "RegKey", "RegValue", "UpgrdCode"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return Outcome::kRepeatedAttribute;
-    const std::optional<int32_t> programId = AttrInt(node, "Program");
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) {
+      return Outcome::kRepeatedAttribute;
+    }
+    const std::optional<int32_t> programId = values[kProgram] ? ParseInt(values[kProgram]) : std::nullopt;
     if (!programId) continue;
     TProduct* product = data.Products().Add(*programId);
     if (!product) continue;
     TVersion version;
-    if (AttrVersion(node, "Version", version)) product->SetVersion(version);
-    if (const pugi::xml_attribute attr = node.attribute("GUID"); attr && *attr.value()) {
+    if (values[kVersion] && ParseVersion(values[kVersion], version)) product->SetVersion(version);
+    if (values[kGuid] && *values[kGuid]) {
       TGUID guid;
       std::wstring error;
-      if (!TryStringToGUID(WideOf(attr.value(), buffer), guid, error)) {
+      if (!TryStringToGUID(WideOf(values[kGuid], buffer), guid, error)) {
         detail = ExceptionDetail(error, 0);
         return Outcome::kCorrupted;
       }
       product->SetGUID(guid);
     }
-    if (const pugi::xml_attribute files = node.attribute("Files")) {
-      ForEachListItem(files.value(), [product](std::string_view item) {
+    if (values[kFiles]) {
+      ForEachListItem(values[kFiles], [product](std::string_view item) {
         if (const std::optional<int32_t> id = ParseInt(item)) (void)product->AddFileId(*id);
       });
     }
-    std::wstring text;
-    if (AttrText(node, "RegKey", text)) product->SetRegKey(std::move(text));
-    if (AttrText(node, "RegValue", text)) product->SetRegKeyValue(std::move(text));
-    if (AttrText(node, "UpgrdCode", text)) product->SetUpgradeCode(std::move(text));
+    if (values[kRegKey]) product->SetRegKey(ToWide(values[kRegKey]));
+    if (values[kRegValue]) product->SetRegKeyValue(ToWide(values[kRegValue]));
+    if (values[kUpgradeCode]) product->SetUpgradeCode(ToWide(values[kUpgradeCode]));
     product->SetName(EntryText(node, buffer));
   }
   return Outcome::kLoaded;
@@ -379,20 +397,22 @@ Outcome ReadProducts(pugi::xml_node section, TDefinitionData& data, TAttributeNa
 
 bool ReadRegistry(pugi::xml_node section, TDefinitionData& data, TAttributeNames& names) {
   std::wstring buffer;
+  enum { kRoot, kSubKey, kKind };
+  static constexpr const char* kKeys[] = {"Root", "SubKey", "Kind"};
+  const char* values[std::size(kKeys)];
   for (pugi::xml_node node = section.first_child(); node; node = node.next_sibling()) {
-    if (names.RepeatsInEntry(node)) return false;
+    if (!ReadAttributes(node, kKeys, values, names) || names.RepeatsBelowEntry(node)) return false;
     if (node.type() != pugi::node_element) continue;
     TRegValueType type = rvtNone;
     if (SameTextAscii(node.name(), "Key")) type = rvtKey;
     else if (SameTextAscii(node.name(), "Value")) type = rvtValue;
     else continue;
-    const pugi::xml_attribute rootAttr = node.attribute("Root");
     RegRoot root = RegRoot::None;
-    if (!rootAttr || !ParseRegRoot(WideOf(rootAttr.value(), buffer), root)) continue;
+    if (!values[kRoot] || !ParseRegRoot(WideOf(values[kRoot], buffer), root)) continue;
     TRegValue* entry = data.RegValues().Add(type);
     entry->Root = root;
-    (void)AttrText(node, "SubKey", entry->SubKey);
-    entry->Kind = AttrInt(node, "Kind").value_or(0);
+    if (values[kSubKey]) entry->SubKey = ToWide(values[kSubKey]);
+    entry->Kind = (values[kKind] ? ParseInt(values[kKind]) : std::nullopt).value_or(0);
     entry->KeyOrValue = EntryText(node, buffer);
   }
   return true;

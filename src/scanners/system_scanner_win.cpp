@@ -2,8 +2,10 @@
 
 #include "bus/jcan_utils.h"
 #include "bus/jlin_utils.h"
+#include "core/error.h"
 #include "platform/com_ptr.h"
 #include "sysinfo/system_report.h"
+#include "sysinfo/wmi_service_win.h"
 
 namespace nalo {
 
@@ -44,6 +46,18 @@ void TSystemScanner::ExecuteSearch() {
   // thread's apartment for the whole step keeps it from being torn down and built again
   // (with the WMI service's parts) between two categories. Released when the step ends.
   ScopedComInit apartment;
+  // One connection for all categories: connecting costs about as much as a category's
+  // queries. When it cannot be made here, each category tries again and fails on its own.
+  ComRef<IDispatch> service;
+  try {
+    service = ConnectWmi(FSystemInfo->Moniker());
+  } catch (const NaloError&) {
+  }
+  FSystemInfo->LendService(service.get());
+  struct EndLoan {
+    TMySystemControl& info;
+    ~EndLoan() { info.LendService(nullptr); }
+  } endLoan{*FSystemInfo};
   if (!ReportDevices()) {
     FContinue.store(false);
     return;

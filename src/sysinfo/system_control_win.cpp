@@ -77,11 +77,17 @@ TMySystemControl::TMySystemControl() = default;
 
 TMySystemControl::~TMySystemControl() = default;
 
+IDispatch* TMySystemControl::Connect(ComRef<IDispatch>& owned) const {
+  if (lentService_) return lentService_;
+  owned = ConnectWmi(moniker_);
+  return owned.get();
+}
+
 void TMySystemControl::ReadInformationOf(TInfoType Type_, const std::vector<std::wstring>& Files) {
   info_.Reset(Type_);
   ScopedComInit com;
-  ComRef<IDispatch> service = ConnectWmi(moniker_);
-  TWmiDispatchSource serviceSource(service.get());
+  ComRef<IDispatch> connection;
+  TWmiDispatchSource serviceSource(Connect(connection));
   IWmiSource& wmi = wmiSource_ ? *wmiSource_ : serviceSource;
   const std::wstring systemDrive = Type_ == itDiskInfo || Type_ == itDriveInfo ? SystemDriveLetter() : std::wstring();
   if (Type_ == itOperationInfo) ReadLocalOperatingSystem();
@@ -99,8 +105,8 @@ void TMySystemControl::ReadInformation(TInfoTypes Types, const std::vector<std::
     if (Types.Has(type) && type != itOperationInfo) info_.Reset(type);
   }
   ScopedComInit com;
-  ComRef<IDispatch> service = ConnectWmi(moniker_);
-  TWmiDispatchSource serviceSource(service.get());
+  ComRef<IDispatch> connection;
+  TWmiDispatchSource serviceSource(Connect(connection));
   IWmiSource& wmi = wmiSource_ ? *wmiSource_ : serviceSource;
   // itPerformanceInfo is the last of the enumeration, so the order holds.
   for (int i = 0; i < kInfoTypeCount; ++i) {

@@ -1,13 +1,16 @@
 #pragma once
 // The system-information collector: one category of facts about the PC per call, as display
 // texts. Called on one worker thread at a time; COM is initialised and released within each
-// call on the calling thread, and no WMI connection is kept between calls.
+// call on the calling thread, and the collector keeps no WMI connection between calls (a
+// caller making many calls in a row may lend it one, see LendService).
 #include <windows.h>
+#include <oaidl.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/com_ptr.h"
 #include "sysinfo/system_records.h"
 #include "sysinfo/wmi_value.h"
 
@@ -52,10 +55,16 @@ class TMySystemControl {
   // All fields at once.
   const TSystemInformation& Information() const { return info_; }
 
+  // A connection the caller opened on this thread with ConnectWmi(Moniker()), used by the
+  // following calls instead of connecting afresh each time (borrowed; null ends the loan).
+  // The caller keeps COM initialised on the thread and the service alive while it lends.
+  void LendService(IDispatch* service) { lentService_ = service; }
+
   // Tests: queries go to source instead of the service (borrowed, null: the service again);
   // the connection is still made. Another moniker to connect to.
   void SetWmiSource(IWmiSource* source) { wmiSource_ = source; }
   void SetMoniker(std::wstring moniker) { moniker_ = std::move(moniker); }
+  const std::wstring& Moniker() const { return moniker_; }
   // Tests: where the .NET Framework setup keys, the "dotnet" folders and the documents folder
   // are looked for instead (empty: the system's).
   void SetFrameworkSetupKey(HKEY root, std::wstring path) {
@@ -77,7 +86,12 @@ class TMySystemControl {
 
   TSystemInformation info_;
 
+  // The service for one call: the lent one, else a new connection held by owned (raises as
+  // ConnectWmi).
+  IDispatch* Connect(ComRef<IDispatch>& owned) const;
+
   IWmiSource* wmiSource_ = nullptr;
+  IDispatch* lentService_ = nullptr;
   std::wstring moniker_ = kWmiMoniker;
   HKEY frameworkRoot_ = HKEY_LOCAL_MACHINE;
   std::wstring frameworkKey_ = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP";

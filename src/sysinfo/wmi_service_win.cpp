@@ -7,41 +7,11 @@
 
 #include "core/error.h"
 #include "core/text.h"
+#include "platform/com_values.h"
 
 namespace nalo {
 
 namespace {
-
-// A VARIANT cleared when it goes.
-class UniqueVariant {
- public:
-  UniqueVariant() { ::VariantInit(&v_); }
-  ~UniqueVariant() { ::VariantClear(&v_); }
-  UniqueVariant(const UniqueVariant&) = delete;
-  UniqueVariant& operator=(const UniqueVariant&) = delete;
-  VARIANT* put() {
-    ::VariantClear(&v_);
-    return &v_;
-  }
-  const VARIANT& get() const { return v_; }
-  VARIANT& ref() { return v_; }
-
- private:
-  VARIANT v_;
-};
-
-class UniqueBstr {
- public:
-  explicit UniqueBstr(const std::wstring& text)
-      : b_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  ~UniqueBstr() { ::SysFreeString(b_); }
-  UniqueBstr(const UniqueBstr&) = delete;
-  UniqueBstr& operator=(const UniqueBstr&) = delete;
-  BSTR get() const { return b_; }
-
- private:
-  BSTR b_;
-};
 
 HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
   EXCEPINFO info{};
@@ -63,8 +33,8 @@ HRESULT StartQuery(IDispatch* service, const std::wstring& wql, ComRef<IEnumVARI
   DISPID execQuery = 0;
   HRESULT hr = DispIdOf(service, L"ExecQuery", execQuery);
   if (FAILED(hr)) return hr;
-  UniqueBstr query(wql);
-  UniqueBstr language(L"WQL");
+  Bstr query(wql);
+  Bstr language(L"WQL");
   if (!query.get() || !language.get()) return E_OUTOFMEMORY;
   VARIANT args[3];
   // Arguments go in reverse order.
@@ -78,12 +48,12 @@ HRESULT StartQuery(IDispatch* service, const std::wstring& wql, ComRef<IEnumVARI
   args[2].vt = VT_BSTR;
   args[2].bstrVal = query.get();
   DISPPARAMS params{args, nullptr, 3, 0};
-  UniqueVariant set;
+  Variant set;
   hr = Invoke(service, execQuery, DISPATCH_METHOD, &params, set.put());
   if (FAILED(hr)) return hr;
   if (set.get().vt != VT_DISPATCH || !set.get().pdispVal) return E_UNEXPECTED;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  UniqueVariant enumerator;
+  Variant enumerator;
   hr = Invoke(set.get().pdispVal, DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, enumerator.put());
   if (FAILED(hr)) return hr;
   IUnknown* unknown = nullptr;
@@ -168,7 +138,7 @@ TWmiResult TWmiDispatchSource::Query(const std::wstring& wql, const std::vector<
     return result;
   }
   while (maxRows == 0 || result.rows.size() < maxRows) {
-    UniqueVariant item;
+    Variant item;
     ULONG fetched = 0;
     hr = items->Next(1, item.put(), &fetched);
     if (hr == S_FALSE || fetched == 0) {
@@ -192,7 +162,7 @@ TWmiResult TWmiDispatchSource::Query(const std::wstring& wql, const std::vector<
       // NULL value.
       DISPID id = DISPID_UNKNOWN;
       if (FAILED(DispIdOf(object, properties[i], id))) continue;
-      UniqueVariant value;
+      Variant value;
       // Read as late binding does: Wine's instances answer only this combination.
       if (FAILED(Invoke(object, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, value.put()))) continue;
       row.Set(properties[i], WmiValueOf(value.get()));
@@ -207,7 +177,7 @@ int TWmiDispatchSource::QueryBare(const std::wstring& wql) {
   if (FAILED(StartQuery(service_, wql, items))) return -1;
   int count = 0;
   for (;;) {
-    UniqueVariant item;
+    Variant item;
     ULONG fetched = 0;
     const HRESULT hr = items->Next(1, item.put(), &fetched);
     if (hr != S_OK || fetched == 0) break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/com_values.h"
 #include "platform/unique_resource.h"
 
 namespace nalo {
@@ -20,47 +21,6 @@ constexpr CLSID kClsidXmlHttp = {0xF6D90F16, 0x9C73, 0x11D3, {0xB3, 0x2E, 0x00, 
 constexpr IID kIidXmlHttpRequest = {0xED8C108D, 0x4349, 0x11D2, {0x91, 0xA4, 0x00, 0xC0, 0x4F, 0x79, 0x69, 0xE8}};
 
 constexpr wchar_t kIfModifiedSince[] = L"Sat, 1 Jan 2000 00:00:00 GMT";
-
-class Bstr {
- public:
-  explicit Bstr(const std::wstring& text) : value_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  Bstr() = default;
-  ~Bstr() { ::SysFreeString(value_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR get() const { return value_; }
-  BSTR* put() {
-    ::SysFreeString(value_);
-    value_ = nullptr;
-    return &value_;
-  }
-  std::wstring Text() const { return value_ ? std::wstring(value_, ::SysStringLen(value_)) : std::wstring(); }
-
- private:
-  BSTR value_ = nullptr;
-};
-
-class Variant {
- public:
-  Variant() { ::VariantInit(&value_); }
-  ~Variant() { ::VariantClear(&value_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  static void Bool(Variant& v, bool b) {
-    ::VariantClear(&v.value_);
-    v.value_.vt = VT_BOOL;
-    v.value_.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  }
-  static void Text(Variant& v, const std::wstring& text) {
-    ::VariantClear(&v.value_);
-    v.value_.vt = VT_BSTR;
-    v.value_.bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  }
-  VARIANT& get() { return value_; }
-
- private:
-  VARIANT value_;
-};
 
 // Thrown inside Execute's loop for a failed call; its text becomes ErrorText.
 struct RequestFailure {

@@ -128,7 +128,12 @@ TVersionItem* TVersionList::Add(const TVersion& version, bool isCurrent) {
   // lower items, and a lower version never becomes current beside a higher one.
   const bool newest = IsNewestForAdd(version);
   TVersionItem* item = &FList.Emplace(version, newest);
-  FByMain.emplace(version.nMain, item);
+  if (FByMain) {
+    FByMain->emplace(version.nMain, item);
+  } else if (Count() >= kIndexedFrom) {
+    FByMain = std::make_unique<std::unordered_map<int32_t, TVersionItem*>>();
+    for (TVersionItem& each : FList) FByMain->emplace(each.Version().nMain, &each);
+  }
   if (newest) FHighest = item;
   return item;
 }
@@ -153,7 +158,7 @@ bool TVersionList::IsNewestForAdd(const TVersion& version) {
 }
 
 void TVersionList::Clear() {
-  FByMain.clear();
+  FByMain.reset();
   FHighest = nullptr;
   FList.Clear();
 }
@@ -170,8 +175,14 @@ TVersionItem* TVersionList::Find(std::wstring_view versionText) const {
 }
 
 TVersionItem* TVersionList::Find(int32_t mainVersion) const {
-  const auto it = FByMain.find(mainVersion);
-  return it == FByMain.end() ? nullptr : it->second;
+  if (!FByMain) {
+    for (TVersionItem& item : FList) {
+      if (item.Version().nMain == mainVersion) return &item;
+    }
+    return nullptr;
+  }
+  const auto it = FByMain->find(mainVersion);
+  return it == FByMain->end() ? nullptr : it->second;
 }
 
 TVersionItem* TVersionList::FindNextOf(int32_t mainVersion) const {

@@ -85,8 +85,11 @@ class TVersionList {
   // look-ups are const but hand out changeable items, as they always have.
   mutable TBlockList<TVersionItem, 4, 2> FList;
   // A definition from outside may name any number of versions for one entry, so Add finds
-  // the item of a main version and the highest item without walking the list.
-  std::unordered_map<int32_t, TVersionItem*> FByMain;
+  // the item of a main version and the highest item without walking the list: a few items
+  // are compared one by one, beyond kIndexedFrom the items are found through this index (a
+  // definition holds tens of thousands of lists, nearly all of one or two items).
+  static constexpr int kIndexedFrom = 8;
+  std::unique_ptr<std::unordered_map<int32_t, TVersionItem*>> FByMain;
   TVersionItem* FHighest = nullptr;
 };
 

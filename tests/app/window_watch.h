@@ -109,13 +109,20 @@ inline BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
 }
 
 // A visible top-level window of the process (this one by default) with the class (any when
-// null) and caption; waits for it up to about timeoutMs. nullptr when none came.
+// null) and caption, or nullptr. Other test programs running at the same time show windows
+// of the same captions: FindWindow would see theirs.
+inline HWND FindVisibleWindow(const wchar_t* className, const wchar_t* caption,
+                              DWORD processId = ::GetCurrentProcessId()) {
+  WindowSearch search{processId, className, caption, nullptr};
+  ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// FindVisibleWindow, waiting for the window up to about timeoutMs. nullptr when none came.
 inline HWND WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs = 30000,
                           DWORD processId = ::GetCurrentProcessId()) {
   for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-    WindowSearch search{processId, className, caption, nullptr};
-    ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
+    if (const HWND found = FindVisibleWindow(className, caption, processId)) return found;
     ::Sleep(20);
   }
   return nullptr;

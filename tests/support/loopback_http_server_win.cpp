@@ -89,6 +89,23 @@ bool SendAll(SOCKET client, const char* data, size_t size) {
   return true;
 }
 
+// Ends the sending side and waits briefly for the client to close its side. Closing at once
+// while the client still sends (the rest of a request, a retry it started early) makes the
+// system reset the connection, and the client may lose the answer it had not read yet.
+void CloseGracefully(SOCKET client, const std::atomic<bool>& stopping) {
+  ::shutdown(client, SD_SEND);
+  char buffer[4096];
+  for (int step = 0; step < 40 && !stopping; ++step) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(client, &readable);
+    timeval wait{0, 50 * 1000};
+    const int ready = ::select(0, &readable, nullptr, nullptr, &wait);
+    if (ready < 0) return;
+    if (ready > 0 && ::recv(client, buffer, sizeof(buffer), 0) <= 0) return;
+  }
+}
+
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
@@ -194,6 +211,7 @@ void LoopbackHttpServer::Serve(SOCKET client) {
     } else {
       sent = SendAll(client, answer.body.data(), answer.body.size());
     }
+    if (sent) CloseGracefully(client, stopping_);
     break;
   }
   std::lock_guard<std::mutex> lock(mutex_);

@@ -12,11 +12,13 @@
 
 #include "core/error.h"
 #include "core/text.h"
+#include "platform/com_ptr.h"
 #include "platform/unique_resource.h"
 #include "support/child_output_win.h"
 #include "support/process_counts_win.h"
 #include "support/recorded_wmi.h"
 #include "support/test_paths.h"
+#include "sysinfo/wmi_service_win.h"
 
 namespace nalo {
 namespace {
@@ -138,6 +140,24 @@ TEST(SystemControl, AServiceThatCannotBeReachedRaisesAfterReleasingCom) {
   control.SetMoniker(L"no moniker at all");
   EXPECT_THROW(control.ReadInformationOf(itProcessorInfo, {}), NaloError);
   EXPECT_TRUE(ComLeftAlone());
+}
+
+TEST(SystemControl, ALentConnectionServesTheCallsUntilTheLoanEnds) {
+  ScopedComInit com;
+  ComRef<IDispatch> service = ConnectWmi(kWmiMoniker);
+  TMySystemControl control;
+  // Calls that would connect afresh fail: only the lent connection can answer them.
+  control.SetMoniker(L"winmgmts:\\\\localhost\\root\\no_such_namespace");
+  control.LendService(service.get());
+  control.ReadInformationOf(itBiosInfo, {});
+  EXPECT_EQ(control.Bios().sManufacturer, WmicValue(L"bios", L"manufacturer"));
+  TInfoTypes processor;
+  processor.Include(itProcessorInfo);
+  control.ReadInformation(processor, {});
+  EXPECT_EQ(control.Processor().sName, WmicValue(L"cpu", L"name"));
+  control.LendService(nullptr);
+  EXPECT_THROW(control.ReadInformationOf(itBiosInfo, {}), NaloError);
+  EXPECT_EQ(control.Bios().sManufacturer, L"");
 }
 
 TEST(SystemControl, RecordedRowsGoThroughTheSameCollectors) {

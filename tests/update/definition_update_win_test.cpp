@@ -481,8 +481,10 @@ TEST(DefinitionUpdate, ProxyCredentialsThroughTheDialog) {
   });
   const UpdateScene::Outcome again = scene.Run(second.BaseUrl());
   ASSERT_TRUE(again.finished);
-  EXPECT_TRUE(again.result);
-  EXPECT_EQ(::FindWindowW(nullptr, kProxyDialogCaption), nullptr);
+  std::string seenAgain;
+  for (const HttpRequestSeen& r : second.Requests()) seenAgain += r.method + " " + r.path + " auth=" + r.Header("authorization") + "; ";
+  EXPECT_TRUE(again.result) << WideToUtf8(again.message) << " / " << seenAgain;
+  EXPECT_EQ(test::FindVisibleWindow(nullptr, kProxyDialogCaption), nullptr);
 }
 
 TEST(DefinitionUpdate, ProxyDialogCancelled) {
