@@ -1,8 +1,8 @@
 #include "scanners/system_scanner_win.h"
 
 #include "bus/jcan_utils.h"
-#include "core/error.h"
 #include "bus/jlin_utils.h"
+#include "core/error.h"
 #include "platform/com_ptr.h"
 #include "sysinfo/system_report.h"
 #include "sysinfo/wmi_service_win.h"
