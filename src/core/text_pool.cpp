@@ -39,13 +39,21 @@ std::wstring_view TTextPool::Store(std::wstring_view text) {
 
 std::wstring_view TTextPool::StoreUtf8(std::string_view utf8) {
   if (utf8.empty()) return {};
-  // Both loops run without an early exit, so that the compiler can vectorise them.
-  unsigned char bits = 0;
-  for (const char c : utf8) bits |= static_cast<unsigned char>(c);
-  if (bits >= 0x80) return Store(Utf8ToWide(utf8));
+  // Widened straight into the pool while checking for plain ASCII, by far the most common
+  // text; anything else is converted as a whole into the same room (Utf8ToWide never gives
+  // more characters than it reads bytes).
   wchar_t* out = Take(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) out[i] = static_cast<wchar_t>(static_cast<unsigned char>(utf8[i]));
-  return {out, utf8.size()};
+  unsigned char bits = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    bits |= c;
+    out[i] = static_cast<wchar_t>(c);
+  }
+  if (bits < 0x80) return {out, utf8.size()};
+  const std::wstring wide = Utf8ToWide(utf8);
+  if (wide.size() > utf8.size()) return Store(wide);
+  std::copy(wide.begin(), wide.end(), out);
+  return {out, wide.size()};
 }
 
 void TTextPool::Clear() {

@@ -57,7 +57,7 @@ TPlatform* TPlatforms::Find(TFilePlatform platform) const {
 // ---- TFile
 
 TFile::TFile(TFiles* parent, int32_t id, std::wstring_view name)
-    : FParent(parent), FnId(id), FsName(name), FVersions(this) {}
+    : FParent(parent), FsName(name), FnId(id), FVersions(this) {}
 
 void TFile::SetDisplayName(std::wstring_view value) { FsDisplayName = FParent->texts_.Store(value); }
 

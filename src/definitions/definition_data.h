@@ -118,14 +118,16 @@ class TFile {
  private:
   friend class TFiles;
 
+  // Ordered for size (no padding between the numbers): a large definition holds tens of
+  // thousands of entries.
   TFiles* FParent;
   TFile* nextSameName_ = nullptr;  // the next entry of this name (any case), in order
   TFile* lastSameName_ = nullptr;  // kept on the first entry of a name: the chain's end
-  int32_t FnId;
   std::wstring_view FsName;
   std::wstring_view FsDisplayName;
-  int32_t FnPlatform = 0;
   std::wstring_view FsCompany;
+  int32_t FnId;
+  int32_t FnPlatform = 0;
   bool FfCompanyUsed = false;
   TVersionList FVersions;
 };

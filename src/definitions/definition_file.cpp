@@ -83,8 +83,17 @@ std::string_view TrimBytes(std::string_view s) {
   return s;
 }
 
-// A whole decimal integer (optional sign), blanks around allowed.
-std::optional<int32_t> ParseInt(std::string_view text) { return TryStrToInt(TrimBytes(text)); }
+// A whole decimal integer (optional sign), blanks around allowed. The usual form, up to nine
+// plain digits, is read here directly (TryStrToInt gives the same for it).
+std::optional<int32_t> ParseInt(std::string_view text) {
+  if (!text.empty() && text.size() <= 9) {
+    int32_t value = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return value;
+  }
+  return TryStrToInt(TrimBytes(text));
+}
 
 // A real number with "." as decimal separator, never the process locale. Blanks around
 // and a leading "+" are allowed; infinities and NaN are not numbers here.

@@ -80,10 +80,11 @@ class TVersionList {
   bool IsNewestForAdd(const TVersion& version);
 
   const void* FParent;
-  // A definition entry names one or two versions as a rule: those live in the list itself,
-  // more in small blocks. Items never move, so the pointers handed out stay valid. The
-  // look-ups are const but hand out changeable items, as they always have.
-  mutable TBlockList<TVersionItem, 4, 2> FList;
+  // A definition entry names one to three versions as a rule (Version and up to two
+  // OtherVersions): those live in the list itself, more in small blocks. Items never move, so
+  // the pointers handed out stay valid. The look-ups are const but hand out changeable items,
+  // as they always have.
+  mutable TBlockList<TVersionItem, 4, 3> FList;
   // A definition from outside may name any number of versions for one entry, so Add finds
   // the item of a main version and the highest item without walking the list: a few items
   // are compared one by one, beyond kIndexedFrom the items are found through this index (a

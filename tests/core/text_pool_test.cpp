@@ -19,6 +19,7 @@ TEST(TextPool, StoredTextsStayIntactWhileThePoolGrows) {
   for (int i = 0; i < 3000; ++i) {
     std::wstring text = L"name" + std::to_wstring(i);
     if (i % 97 == 0) text.append(static_cast<size_t>(i * 7 % 9000), static_cast<wchar_t>(L'a' + i % 26));
+    if (i % 5 == 0) text += L"\u00fc\u20ac";  // fewer characters than UTF-8 bytes
     texts.push_back(text);
     views.push_back(i % 2 ? pool.Store(text) : pool.StoreUtf8(WideToUtf8(text)));
     texts.back() += L"-changed";  // the pool holds a copy

@@ -329,6 +329,41 @@ TEST(DefinitionLoad, FilesEntriesVersionsAndSkips) {
   EXPECT_EQ(files.Find(L"badid.dll"), nullptr);
 }
 
+// An entry's text is all text below it in document order, trimmed: text before, between and
+// after child elements, CDATA, references; comments and blank-only texts add nothing.
+TEST(DefinitionLoad, EntryTextsJoinEveryTextBelowTheEntry) {
+  const std::pair<const char*, const wchar_t*> cases[] = {
+      {"  plain text  ", L"plain text"},
+      {"", L""},
+      {"a<![CDATA[ b ]]>c", L"a b c"},
+      {"<![CDATA[ only ]]>", L"only"},
+      {"a<!-- note -->b", L"ab"},
+      {"<x/>after", L"after"},
+      {" pre <b>bold</b> post ", L"pre bold post"},
+      {"<x>in<y>deep</y>z</x>tail", L"indeepztail"},
+      {"<x>  </x>y", L"y"},
+      {"&amp;&#x41;&lt; gr&#xFC;&#xDF;e", L"&A< gr\u00fc\u00dfe"},
+  };
+  std::string files, drivers;
+  int id = 1;
+  for (const auto& [xml, text] : cases) {
+    files += "<File Id=\"" + std::to_string(id) + "\" Name=\"f" + std::to_string(id) + ".dll\">" + xml + "</File>";
+    drivers += "<Driver File=\"" + std::to_string(id) + "\">" + xml + "</Driver>";
+    ++id;
+  }
+  TDefinitionData data;
+  std::wstring message;
+  ASSERT_TRUE(LoadText(DefinitionXml("<Files>" + files + "</Files><Drivers>" + drivers + "</Drivers>"), data, message))
+      << WideToUtf8(message);
+  ASSERT_EQ(data.Files().Count(), static_cast<int>(std::size(cases)));
+  ASSERT_EQ(data.GetDriverCount(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    EXPECT_EQ(data.Files().GetItem(i)->DisplayName(), cases[i].second);
+    EXPECT_EQ(data.Drivers().GetItem(i)->Name(), cases[i].second);
+  }
+}
+
 // Versions are read as StrToVersion with default -1 reads them, whatever their form.
 TEST(DefinitionLoad, VersionTextsAsStrToVersionReadsThem) {
   const char* texts[] = {"1.2.3.4",          "0.0.0.0",         "007.01.2.0003",    "999999999.1.1.1",
