@@ -1,6 +1,5 @@
 // The record texts that need the size and date formatting of file_facts. Kept apart from
-// summary.cpp: on Windows that unit needs the user's date format from the Windows library, and
-// programs that only judge results should not have to link it.
+// summary.cpp, so that programs that only judge results do not link that formatting.
 #include "fileinfo/file_facts.h"
 #include "results/summary.h"
 
