@@ -38,13 +38,21 @@ bool QueryConfig2(SC_HANDLE service, DWORD level, std::vector<BYTE>& bytes) {
 
 class WinMakerProducts final : public IMakerProductPlatform {
  public:
+  // Connecting to the service control manager costs milliseconds (an RPC binding), more than
+  // the rest of the category: it is connected on the first service that may exist. A manager
+  // that cannot be opened then answers no service, as it would here.
   bool OpenServiceManager() override {
-    manager_.reset(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-    return static_cast<bool>(manager_);
+    opened_ = true;
+    return true;
   }
-  void CloseServiceManager() override { manager_.reset(); }
+  void CloseServiceManager() override {
+    manager_.reset();
+    opened_ = false;
+  }
 
   bool QueryService(const std::wstring& name, bool withDelayedAutoStart, TServiceFacts& facts) override {
+    if (!opened_ || !MayBeRegistered(name)) return false;
+    if (!manager_) manager_.reset(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager_) return false;
     UniqueService service(::OpenServiceW(manager_.get(), name.c_str(), SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
     if (!service) return false;
@@ -118,6 +126,17 @@ class WinMakerProducts final : public IMakerProductPlatform {
   }
 
  private:
+  // Every service the manager knows has its key below "Services"; only a key that is
+  // certainly missing rules the service out (a key that cannot be read does not).
+  static bool MayBeRegistered(const std::wstring& name) {
+    HKEY key = nullptr;
+    const LONG result = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"SYSTEM\\CurrentControlSet\\Services\\" + name).c_str(), 0,
+                                        KEY_QUERY_VALUE, &key);
+    UniqueHkey owned(key);
+    return result != ERROR_FILE_NOT_FOUND;
+  }
+
+  bool opened_ = false;
   UniqueService manager_;
 };
 
