@@ -201,7 +201,10 @@ TEST_F(JcanDriverTest, ARequestWaitsWhileAnotherProcessHoldsTheMutex) {
   ASSERT_EQ(TJcanDrv::GetHwParam(jcan_usb, 5, 51, &serial, 4), 0u);  // creates the mutex
   UniqueHandle mutex(::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, L"Global\\CanoviMutex"));
   ASSERT_TRUE(mutex);
-  ASSERT_EQ(::WaitForSingleObject(mutex.get(), 0), WAIT_OBJECT_0);
+  // Another test program of the prefix may be asking the driver (a system step lists the CAN
+  // interfaces): its hold is short.
+  const DWORD taken = ::WaitForSingleObject(mutex.get(), 30000);
+  ASSERT_TRUE(taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) << taken;
   UniqueHandle child = StartChild(L"request");
   ASSERT_TRUE(child);
   EXPECT_EQ(ExitCodeAfter(child, 1500), STILL_ACTIVE) << "the child's request waits for the mutex";
