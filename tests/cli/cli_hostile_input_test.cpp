@@ -115,8 +115,9 @@ TEST(CliHostileInputTest, FactsXmlIsOneWellFormedDocument) {
   test::ScratchDir dir("nalo-cli-hostile");
   std::vector<std::wstring> names;
   // Some names the file system may refuse (Windows takes no control characters, '<' or '"').
-  for (const wchar_t* name : {L"a.bin", L"b \u00e4\u20ac.bin", L"c&'.bin", L"d&<\">.bin", L"ctl\x01\x1b[2J.bin",
-                              L"line\nbreak.bin"}) {
+  // "e ..." lies outside every ANSI code page (Cyrillic, CJK and a character beyond the BMP).
+  for (const wchar_t* name : {L"a.bin", L"b \u00e4\u20ac.bin", L"e \u0436\u65e5\U0001F600.bin", L"c&'.bin",
+                              L"d&<\">.bin", L"ctl\x01\x1b[2J.bin", L"line\nbreak.bin"}) {
     if (fs::exists(WidePathOf(dir.Write(name, std::string("x"))))) names.push_back(name);
   }
   ASSERT_GE(names.size(), 3u);
@@ -140,6 +141,7 @@ TEST(CliHostileInputTest, FactsXmlIsOneWellFormedDocument) {
       ++files;
     }
     EXPECT_EQ(files, count) << bytes;
+    if (count == names.size()) EXPECT_NE(run.out.find(L"e \u0436\u65e5\U0001F600.bin"), std::wstring::npos) << bytes;
   }
 }
 
