@@ -109,10 +109,10 @@ bool LoadShippedDefinition(const wchar_t* named, TDefinitionData& definition, st
   std::wstring folder = exe;
   folder.erase(folder.find_last_of(L'\\') + 1);
   candidates.push_back(folder + L"Data.def");
+  // The source tree as Wine shows it (Z: is the Linux root); __FILE__ may be relative.
   std::wstring source = L"Z:";
-  for (const char* p = __FILE__; *p; ++p) source.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(*p));
-  source.erase(source.find_last_of(L'\\') + 1);
-  candidates.push_back(source + L"..\\src\\app\\res\\Data.def");
+  for (const char* p = NALO_SOURCE_DIR; *p; ++p) source.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(*p));
+  candidates.push_back(source + L"\\src\\app\\res\\Data.def");
   for (const std::wstring& c : candidates) {
     std::wstring message;
     if (::GetFileAttributesW(c.c_str()) != INVALID_FILE_ATTRIBUTES && LoadDefinitionFile(c, definition, message) &&
