@@ -36,7 +36,8 @@ struct TFileProductFacts {
 class IMakerProductPlatform {
  public:
   virtual ~IMakerProductPlatform() = default;
-  // Opens the local service control manager with connect rights; false when it cannot.
+  // Prepares asking the local service control manager (connect rights); false when it cannot be
+  // asked. The Windows side connects only once a service may exist (see QueryService).
   [[nodiscard]] virtual bool OpenServiceManager() = 0;
   // The service's facts; false when the service cannot be opened (nothing is known of it).
   // withDelayedAutoStart: also ask for the delayed automatic start (Vista and later).
