@@ -481,8 +481,11 @@ TEST(DefinitionUpdate, ProxyCredentialsThroughTheDialog) {
   });
   const UpdateScene::Outcome again = scene.Run(second.BaseUrl());
   ASSERT_TRUE(again.finished);
+  // What the second server saw, for a failure: the requests and whether they carried credentials.
   std::string seenAgain;
-  for (const HttpRequestSeen& r : second.Requests()) seenAgain += r.method + " " + r.path + " auth=" + r.Header("authorization") + "; ";
+  for (const HttpRequestSeen& r : second.Requests()) {
+    seenAgain += r.method + " " + r.path + (r.Header("authorization").empty() ? " without" : " with") + " credentials; ";
+  }
   EXPECT_TRUE(again.result) << WideToUtf8(again.message) << " / " << seenAgain;
   EXPECT_EQ(test::FindVisibleWindow(nullptr, kProxyDialogCaption), nullptr);
 }
