@@ -10,7 +10,7 @@
 
 namespace nalo {
 
-// Reads one specification file into package (Reset first; m_path from the fully expanded name).
+// Reads one package manifest (.nuspec) into package (Reset first; m_path from the fully expanded name).
 void InitNuGetPackage(TNuGetPackage& package, const std::wstring& SpecificationFileName);
 TNuGetPackage NuGetPackageFromSpecificationFile(const std::wstring& FileName);
 
@@ -19,7 +19,7 @@ class TNuGetPackages {
   TNuGetPackages(bool IsWOW64, bool IsWindowsXP);
   ~TNuGetPackages();
 
-  // Appends the packages whose specification file name starts with "nalo." (as the client
+  // Appends the packages whose manifest file name starts with "nalo." (as the client
   // writes it, lower case), in the order of the search. True when the list holds a package.
   bool ScanSystem();
 

@@ -7,7 +7,7 @@
 namespace nalo {
 namespace {
 
-const char kSpec[] = R"(<?xml version="1.0" encoding="utf-8"?>
+const char kManifest[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <package xmlns="http://schemas.microsoft.com/packaging/2013/05/nuspec.xsd">
   <metadata>
     <id>Nalo.Can</id>
@@ -20,18 +20,18 @@ const char kSpec[] = R"(<?xml version="1.0" encoding="utf-8"?>
 
 TEST(NuGet, ReadsIdVersionAndOwners) {
   TNuGetPackage p;
-  p.Read(L"C:\\u\\.nuget\\packages\\nalo.can\\4.2.0\\", kSpec, true);
+  p.Read(L"C:\\u\\.nuget\\packages\\nalo.can\\4.2.0\\", kManifest, true);
   EXPECT_EQ(p.m_name, L"Nalo.Can");
   EXPECT_EQ(p.m_owners, L"Nalowerk GmbH");
   EXPECT_EQ(p.m_path, L"C:\\u\\.nuget\\packages\\nalo.can\\4.2.0\\");
   EXPECT_TRUE(p.m_valid);
   EXPECT_EQ(p.NuGetVersionText(), L"Version: 4.2.0.0");
   EXPECT_EQ(p.m_error, L"");
-  p.Read(L"C:\\gone\\", kSpec, false);
+  p.Read(L"C:\\gone\\", kManifest, false);
   EXPECT_FALSE(p.m_valid);
 }
 
-TEST(NuGet, IncompleteOrBrokenSpecificationsAreListedNotValid) {
+TEST(NuGet, IncompleteOrBrokenManifestsAreListedNotValid) {
   struct Case {
     std::string xml;
     const wchar_t* name;
@@ -67,17 +67,17 @@ TEST(NuGet, ADtdIsNeverResolved) {
   EXPECT_EQ(p.m_owners.find(L"lollol"), std::wstring::npos);
 }
 
-TEST(NuGet, HugeSpecificationAndEveryCut) {
+TEST(NuGet, HugeManifestAndEveryCut) {
   std::string huge = "<package><metadata><id>nalo.big</id><version>2.0.0</version><owners>N</owners><description>";
   huge.append(8u << 20, 'd');
   huge += "</description></metadata></package>";
   TNuGetPackage p;
   p.Read(L"C:\\p\\", huge, true);
   EXPECT_TRUE(p.m_valid);
-  const std::string spec = kSpec;
-  for (size_t n = 0; n < spec.size(); ++n) {
+  const std::string manifest = kManifest;
+  for (size_t n = 0; n < manifest.size(); ++n) {
     TNuGetPackage cut;
-    cut.Read(L"C:\\p\\", spec.substr(0, n), true);
+    cut.Read(L"C:\\p\\", manifest.substr(0, n), true);
     EXPECT_FALSE(cut.m_valid) << n;
   }
 }
